@@ -1,0 +1,7 @@
+#include "catalogue/index_sort.h"
+
+namespace catalogue {
+
+void SortEntryIndex() {}
+
+}  // namespace catalogue

@@ -1,0 +1,7 @@
+#include "catalogue/sorted_writing.h"
+
+namespace catalogue {
+
+void WriteSortedCatalogue() {}
+
+}  // namespace catalogue

@@ -1,0 +1,7 @@
+#include "harvest/directory_walk.h"
+
+namespace harvest {
+
+void HarvestDescriptions() {}
+
+}  // namespace harvest

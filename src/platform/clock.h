@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// One reading of the local date and time.
+struct ClockReading {
+  uint16_t Year = 0;       // four digits
+  uint16_t Month = 0;      // 1..12
+  uint16_t Day = 0;        // 1..31
+  uint16_t DayOfWeek = 0;  // 0 = Sunday
+  uint16_t Hour = 0;
+  uint16_t Minute = 0;
+  uint16_t Second = 0;
+  uint16_t Hundredths = 0;
+};
+
+ClockReading ReadClock();
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#include "platform/console.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+
+#include "platform/failure.h"
+
+namespace platform {
+
+namespace {
+bool live = false;
+bool colours = false;
+std::string pending;
+
+// SGR foreground codes for the DOS colours 0..15.
+constexpr int kSgrColour[16] = {30, 34, 32, 36, 31, 35, 33, 37,
+                                90, 94, 92, 96, 91, 95, 93, 97};
+
+void Emit(const std::string& bytes) { pending += bytes; }
+
+void WriteBreakChecked() {
+  FlushConsole();
+  CheckBreak();
+}
+}  // namespace
+
+void StartConsole() {
+  live = ::isatty(STDOUT_FILENO) == 1;
+  const char* noColour = std::getenv("NO_COLOR");
+  colours = live && !(noColour && *noColour);
+}
+
+bool ConsoleIsLive() { return live; }
+
+void FlushConsole() {
+  std::size_t done = 0;
+  while (done < pending.size()) {
+    ssize_t n = ::write(STDOUT_FILENO, pending.data() + done, pending.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      pending.clear();
+      ReportIoFailure(err);
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  pending.clear();
+}
+
+void ClearScreen() {
+  if (live) Emit("\x1b[2J\x1b[H");
+  FlushConsole();
+}
+
+void MoveCursor(int column, int row) {
+  if (live) Emit("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  FlushConsole();
+}
+
+void ClearToEndOfRow() {
+  if (live) Emit("\x1b[K");
+  FlushConsole();
+}
+
+void SetColour(int colour) {
+  if (colours && colour >= 0 && colour < 16) Emit("\x1b[" + std::to_string(kSgrColour[colour]) + "m");
+  FlushConsole();
+}
+
+void RestoreColour() {
+  if (colours) Emit("\x1b[39m");
+  FlushConsole();
+}
+
+void WriteText(const std::string& text) {
+  Emit(text);
+  WriteBreakChecked();
+}
+
+void WriteLiveText(const std::string& text) {
+  if (live) Emit(text);
+  WriteBreakChecked();
+}
+
+void WriteLineEnd() {
+  Emit(live ? "\r\n" : "\n");
+  WriteBreakChecked();
+}
+
+void Bell() {
+  if (live) Emit("\a");
+  WriteBreakChecked();
+}
+
+void Pause(int milliseconds) {
+  FlushConsole();
+  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The text console. On a terminal it speaks ANSI (cursor moves, clearing,
+// 16 foreground colours); otherwise (a pipe, a file, cron) it writes plain text
+// and line ends only. Every operation flushes its output before it returns; a
+// failed write goes to the I/O failure hook. After each text write a pending
+// break request is acted on.
+
+void StartConsole();  // decides between the two forms; called once at start-up
+bool ConsoleIsLive();
+
+void ClearScreen();  // cursor to column 1, row 1
+void MoveCursor(int column, int row);
+void ClearToEndOfRow();  // the cursor does not move
+void SetColour(int colour);  // 0..15, in DOS order
+void RestoreColour();        // the colour the console had at start-up
+
+void WriteText(const std::string& text);
+// Text that only makes sense on a live screen (the progress row): left out on a
+// plain console, where it still counts as console output for the break check.
+void WriteLiveText(const std::string& text);
+void WriteLineEnd();
+void Bell();
+
+void Pause(int milliseconds);
+void FlushConsole();
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The command line as the program received it.
+void KeepCommandLine(int argc, char** argv);
+int ParamCount();         // words after the program name
+std::string FirstParam();  // the first of them, whole; empty when there is none
+
+// The value of an environment variable; empty when it is not defined.
+std::string EnvironmentValue(const char* name);
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// True when something of that name exists (file, directory or anything else).
+bool PathExists(const std::string& path);
+
+// Deletes a file; false (with errno set) when that fails.
+bool TryDelete(const std::string& path);
+// Deletes a file; a failure goes to the I/O failure hook.
+void Delete(const std::string& path);
+
+// The size in bytes of an existing file; a failure goes to the I/O failure hook.
+int64_t FileSize(const std::string& path);
+
+// True when both names lead to the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace platform {
+
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP only set the break request; SIGPIPE is
+// ignored so that a closed output becomes a failed write.
+void InstallBreakSignals();
+
+// While a child program runs the break key belongs to it: SIGINT is ignored
+// around the run. SIGTERM and SIGHUP still set the request.
+void IgnoreInterruptForChild();
+void RestoreInterruptAfterChild();
+
+}  // namespace platform

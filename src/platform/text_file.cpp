@@ -1,0 +1,149 @@
+#include "platform/text_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/failure.h"
+
+namespace platform {
+
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kCtrlZ = 26;
+
+// Writes all of data to fd; returns 0 or the errno value of the failure.
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+}  // namespace
+
+TextFile::~TextFile() { TryClose(); }
+
+bool TextFile::Open(const std::string& path, int flags) {
+  TryClose();
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return false;
+  }
+  fd_ = fd;
+  writing_ = (flags & O_ACCMODE) != O_RDONLY;
+  buffer_.clear();
+  readPos_ = 0;
+  physicalEnd_ = false;
+  return true;
+}
+
+bool TextFile::TryOpenRead(const std::string& path) { return Open(path, O_RDONLY); }
+bool TextFile::TryOpenAppend(const std::string& path) { return Open(path, O_WRONLY | O_APPEND); }
+bool TextFile::TryCreate(const std::string& path) {
+  return Open(path, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+void TextFile::OpenRead(const std::string& path) {
+  if (!TryOpenRead(path)) ReportIoFailure(errno);
+}
+
+void TextFile::Create(const std::string& path) {
+  if (!TryCreate(path)) ReportIoFailure(errno);
+}
+
+bool TextFile::Fill() {
+  if (physicalEnd_ || fd_ < 0 || writing_) return false;
+  buffer_.erase(0, readPos_);
+  readPos_ = 0;
+  std::size_t old = buffer_.size();
+  buffer_.resize(old + kBufferSize);
+  ssize_t n;
+  do {
+    n = ::read(fd_, &buffer_[old], kBufferSize);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    buffer_.resize(old);
+    physicalEnd_ = true;
+    if (n < 0) ReportIoFailure(errno);
+    return false;
+  }
+  buffer_.resize(old + static_cast<std::size_t>(n));
+  return true;
+}
+
+int TextFile::Peek() {
+  if (readPos_ >= buffer_.size() && !Fill()) return -1;
+  return static_cast<unsigned char>(buffer_[readPos_]);
+}
+
+bool TextFile::AtEnd() {
+  int c = Peek();
+  return c < 0 || c == kCtrlZ;
+}
+
+std::string TextFile::ReadLine(std::size_t capacity) {
+  std::string line;
+  for (;;) {
+    int c = Peek();
+    if (c < 0 || c == kCtrlZ) break;
+    ++readPos_;
+    if (c == '\r') {
+      if (Peek() == '\n') ++readPos_;
+      break;
+    }
+    if (line.size() < capacity) line += static_cast<char>(c);
+  }
+  return line;
+}
+
+void TextFile::Write(const std::string& text) {
+  if (fd_ < 0) return;
+  buffer_ += text;
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void TextFile::WriteLine(const std::string& text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void TextFile::Flush() {
+  if (fd_ < 0 || !writing_ || buffer_.empty()) return;
+  int err = WriteAll(fd_, buffer_.data(), buffer_.size());
+  buffer_.clear();
+  if (err != 0) ReportIoFailure(err);
+}
+
+void TextFile::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  int fd = fd_;
+  fd_ = -1;
+  buffer_.clear();
+  if (::close(fd) != 0 && errno != EINTR) ReportIoFailure(errno);
+}
+
+void TextFile::TryClose() {
+  if (fd_ < 0) return;
+  if (writing_ && !buffer_.empty()) WriteAll(fd_, buffer_.data(), buffer_.size());
+  ::close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+}
+
+}  // namespace platform

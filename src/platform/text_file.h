@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// A text file with the DOS line rules: a carriage return ends a line and a line
+// feed right after it is skipped; a lone line feed is an ordinary character;
+// character 26 (Ctrl-Z) or the physical end ends the file. Written lines end with
+// CR LF. The Try operations report failure to the caller; every other failure
+// goes to the I/O failure hook with its errno value.
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+  bool TryOpenRead(const std::string& path);
+  bool TryOpenAppend(const std::string& path);  // an existing file only
+  bool TryCreate(const std::string& path);      // created or truncated
+  void OpenRead(const std::string& path);
+  void Create(const std::string& path);
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reading: true at the physical end or before a Ctrl-Z.
+  bool AtEnd();
+  // The next line's first `capacity` characters; the rest of the line is skipped.
+  std::string ReadLine(std::size_t capacity);
+
+  // Writing.
+  void Write(const std::string& text);
+  void WriteLine(const std::string& text);
+  void Flush();
+
+  void Close();     // failures reported; nothing to do when not open
+  void TryClose();  // failures ignored
+
+ private:
+  bool Open(const std::string& path, int flags);
+  int Peek();
+  bool Fill();
+
+  int fd_ = -1;
+  bool writing_ = false;
+  std::string buffer_;
+  std::size_t readPos_ = 0;
+  bool physicalEnd_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace run {
+
+// The first PATH entry + suffix at which something exists, or the empty text.
+// PATH is cut to 82 characters; entries are separated by ":"; the probe comes
+// before the test, so an empty PATH or entry probes the suffix alone.
+std::string FindOnPath(const std::string& suffix);
+std::string FindOnPathIn(const std::string& pathValue, const std::string& suffix,
+                         const std::function<bool(const std::string&)>& probe);
+
+// Fills ArchiverPrograms; halts with exit code 2 when no archiver is found and
+// warns (with a 5-second pause) when attrib is missing.
+void DiscoverArchivers();
+
+}  // namespace run

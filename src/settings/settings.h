@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace settings {
+
+// The values of the configuration file's eleven keys; filled once by
+// ReadConfiguration and read-only afterwards. 0 and empty mean "not found".
+struct SettingsRecord {
+  uint8_t FirstCode = 0;    // FIRSTCODE, 74..80
+  std::string Header;       // HEADER, padded and ended by "."
+  std::string UnknownCode;  // UNKNOWNCODE, 3 characters
+  std::string Comment;      // COMMENT, two blanks first, padded
+  char DateForm = 0;        // DATE, 'E' or 'F'
+  std::string OutputFile;   // FILE
+  std::string SortMode;     // SORT, "D", "N" or "DN"
+  char ForceDate = 0;       // FORCEDATE, 'Y' or 'N'
+  char AddRealDate = 0;     // ADD_REAL_DATE
+  char ScanExt = 0;         // SCANEXT
+  char LzhExe = 0;          // LZHEXE
+};
+
+extern SettingsRecord Settings;
+
+// A copy with "a" to "z" turned into capitals; every other byte unchanged.
+std::string UpperCase(const std::string& text);
+
+}  // namespace settings

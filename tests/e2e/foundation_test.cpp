@@ -1,0 +1,188 @@
+// End-to-end: the run header, the help screen, the configuration halts and the
+// early exit codes, each with its screen text and log lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/sandbox.h"
+
+using testing_support::CrLf;
+using testing_support::MaskClock;
+using testing_support::RunResult;
+using testing_support::Sandbox;
+using testing_support::ValidConfig;
+
+namespace {
+
+const std::string kRunHeader = CrLf({"", "----------  DAY, Tarvell v1.01", "# hh:mm:ss  begin of run..."});
+
+// A sandbox with stand-ins for every external program, so that no warning pause
+// or archiver halt comes first.
+struct ArchiverSandbox : Sandbox {
+  ArchiverSandbox() {
+    for (const char* name : {"pkunzip", "arj", "lha", "attrib"}) WriteStandIn(name, "exit 0");
+  }
+};
+
+const std::string kHelpScreen =
+    "\n"
+    "Tarvell v1.01\n"
+    "\n"
+    "\n"
+    "Usage : Tarvell {/?} | {/CFG=[Path]Config_filename}\n"
+    "\n"
+    "/?                  : this help screen\n"
+    "/CFG=config_filename: name of config file with his path if needed (no default)\n"
+    "\n"
+    "Errorlevels: 0 = Ok  /  1 = help displayed\n"
+    "             2 = no archiver program found in the Dos path\n"
+    "             3 = no config file / parameter not found or invalid in config file\n"
+    "             4 = impossible to create output file\n"
+    "             5 = too many files (max is 5000)\n"
+    "             6 = unable to create or open Tarvell.log\n"
+    "             7 = no file found or no \"DIR =\" in cfg_file\n"
+    "           255 = program halted by operator with \"Ctrl-Break\"\n"
+    "\n";
+
+TEST(Help, NoArgumentOrQuestionMarkShowsHelp) {
+  for (std::vector<std::string> args : {std::vector<std::string>{}, {"/?"}, {"/?", "/CFG=x.cfg", "more"}}) {
+    Sandbox box;  // no archivers: the help comes before the search
+    RunResult r = box.Run(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.screen, kHelpScreen);
+    std::string log = box.ReadFile("tarvell.log");
+    EXPECT_EQ(MaskClock(log), kRunHeader + CrLf({"# hh:mm:ss  Help displayed!"}));
+    // "Help displayed!" carries the stamp of "begin of run...".
+    std::size_t begin = log.find("# ");
+    std::size_t help = log.find("# ", begin + 1);
+    EXPECT_EQ(log.substr(begin, 12), log.substr(help, 12));
+  }
+}
+
+TEST(Help, OnlyExactlySlashQuestionMark) {
+  for (const char* arg : {"/?x", "-?", "-CFG=tarvell.cfg"}) {
+    ArchiverSandbox box;
+    RunResult r = box.Run({arg});
+    const std::string message = std::string("First parameter \"") + arg + "\" is invalid - Program halted!";
+    EXPECT_EQ(r.exitCode, 2) << arg;
+    EXPECT_EQ(r.screen, "\nTarvell v1.01\n" + message + "\n");
+    EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")), kRunHeader + CrLf({message}));
+  }
+}
+
+TEST(RunLog, AppendsOneBlockPerRun) {
+  Sandbox box;
+  box.WriteFile("tarvell.log", "old line\r\n");
+  box.Run({});
+  box.Run({"/?"});
+  const std::string block = kRunHeader + CrLf({"# hh:mm:ss  Help displayed!"});
+  EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")), "old line\r\n" + block + block);
+}
+
+TEST(RunLog, NotOpenableEndsWithSix) {
+  Sandbox box;
+  box.MakeDir("tarvell.log");  // neither appendable nor creatable, also for root
+  RunResult r = box.Run({});
+  EXPECT_EQ(r.exitCode, 6);
+  EXPECT_EQ(r.screen, "\nTarvell.log can't be created or opened - program halted!\n");
+}
+
+TEST(ArchiverDiscovery, NoArchiverEndsWithTwo) {
+  Sandbox box;
+  box.WriteStandIn("attrib", "exit 0");  // attrib alone is no archiver
+  RunResult r = box.Run({"/CFG=tarvell.cfg"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.screen, "\nNo archiver program found in the Dos \"PATH\" ! - Program halted!\n\n");
+  EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")),
+            kRunHeader + CrLf({"Tarvell v1.01", "DATELINE", "# hh:mm:ss  No compressor found - Program halted!"}));
+}
+
+TEST(ArchiverDiscovery, MissingAttribWarnsAndGoesOn) {
+  Sandbox box;
+  box.WriteStandIn("arj", "exit 0");
+  RunResult r = box.Run({"/CFG=missing.cfg"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.screen.substr(0, r.screen.find("\nTarvell")),
+            "Attention your \"attrib.exe\" seems not to be in your Dos path\n"
+            "if there are file_id.diz with read-only attribut the program will be stopped\n");
+  EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")),
+            kRunHeader + CrLf({"Tarvell v1.01", "# hh:mm:ss  Warning! \"attrib\" not in Dos path...",
+                               "# hh:mm:ss  Config file not found or unable to open - Program halted!"}));
+}
+
+TEST(Configuration, NotOpenableEndsWithTwo) {
+  struct Case {
+    const char* arg;
+    const char* shownName;
+  } cases[] = {{"/CFG=missing.cfg", "missing.cfg"},
+               {"/cfg=miss ing.cfg", "missing.cfg"},  // blanks are removed from the name
+               {"/CFG=", ""},                          // no name: nothing to open
+               {"/CFG=.", "."}};                       // a directory is no configuration
+  for (const Case& c : cases) {
+    ArchiverSandbox box;
+    RunResult r = box.Run({c.arg});
+    EXPECT_EQ(r.exitCode, 2) << c.arg;
+    EXPECT_EQ(r.screen, std::string("\nTarvell v1.01\nConfig file ") + c.shownName +
+                            " not found or unable to open - Program halted!\n");
+    EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")),
+              kRunHeader + CrLf({"# hh:mm:ss  Config file not found or unable to open - Program halted!"}));
+  }
+}
+
+TEST(Configuration, EachInvalidValueEndsWithThree) {
+  // Each case adds a line that overrides a valid one, or (for a bare key name)
+  // removes that key's line.
+  struct Case {
+    std::string override;
+    std::string message;
+  } cases[] = {
+      {"FIRSTCODE=78", "line \"FirsCode\" not found or value is invalid - program halted!"},
+      {"HEADER", "line \"Header\" not found - program halted!"},
+      {"UNKNOWNCODE", "line \"Unknowncode\" not found - program halted!"},
+      {"COMMENT = " + std::string(45, 'c'), "line \"Comment\" not found or too long - program halted!"},
+      {"DATE = e", "line \"Date\" not found or value is invalid - program halted!"},
+      {"FILE =", "line \"File\" not found - program halted!"},
+      {"SORT = ND", "line \"Sort\" not found or value is invalid - program halted!"},
+      {"FORCEDATE = y", "line \"ForceDate\" not found or value is invalid - program halted!"},
+      {"ADD_REAL_DATE = -", "line \"Add_Real_Date\" not found or value is invalid - program halted!"},
+      {"SCANEXT =", "line \"ScanExt\" not found or value is invalid - program halted!"},
+      {"LZHEXE = x", "line \"LzhExe\" not found or value is invalid - program halted!"},
+  };
+  for (const Case& c : cases) {
+    ArchiverSandbox box;
+    std::string config = ValidConfig();
+    if (c.override.find(' ') == std::string::npos && c.override.find('=') == std::string::npos) {
+      std::size_t at = config.find(c.override + " =");
+      config.erase(at, config.find("\r\n", at) + 2 - at);
+    } else {
+      config += c.override + "\r\n";
+    }
+    box.WriteFile("tarvell.cfg", config);
+    RunResult r = box.Run({"/CFG=tarvell.cfg"});
+    EXPECT_EQ(r.exitCode, 3) << c.override;
+    EXPECT_EQ(r.screen, "\n" + c.message + "\n");
+    EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")), kRunHeader + CrLf({"# hh:mm:ss  " + c.message}));
+    EXPECT_FALSE(box.Exists("FILES.LST"));
+  }
+}
+
+TEST(Configuration, EmptyFileFailsOnTheFirstRule) {
+  ArchiverSandbox box;
+  box.WriteFile("tarvell.cfg", "; nothing here\r\n");
+  RunResult r = box.Run({"/CFG=tarvell.cfg"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.screen, "\nline \"FirsCode\" not found or value is invalid - program halted!\n");
+}
+
+TEST(Catalogue, NotCreatableEndsWithFour) {
+  ArchiverSandbox box;
+  box.WriteFile("tarvell.cfg", ValidConfig({"FILE = nodir/FILES.LST"}));
+  RunResult r = box.Run({"/CFG=tarvell.cfg"});
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_EQ(r.screen, "\nImpossible to create \"nodir/FILES.LST\" - Program halted!\n\n");
+  EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")),
+            kRunHeader + CrLf({"# hh:mm:ss  Unable to create \"nodir/FILES.LST\" - Program halted!"}));
+}
+
+}  // namespace

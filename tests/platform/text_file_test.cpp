@@ -1,0 +1,69 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/sandbox.h"
+
+namespace {
+
+std::vector<std::string> ReadAll(const std::string& content, std::size_t capacity) {
+  testing_support::Sandbox box;
+  box.WriteFile("f.txt", content);
+  platform::TextFile file;
+  EXPECT_TRUE(file.TryOpenRead(box.Path("f.txt")));
+  std::vector<std::string> lines;
+  while (!file.AtEnd()) lines.push_back(file.ReadLine(capacity));
+  file.Close();
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextFile, LineRules) {
+  struct Case {
+    std::string content;
+    std::size_t capacity;
+    Lines lines;
+  } cases[] = {
+      {"a\r\nb\r\n", 82, {"a", "b"}},
+      {"a\rb", 82, {"a", "b"}},                  // CR alone ends a line
+      {"a\nb\r\n", 82, {"a\nb"}},                // a lone LF is ordinary
+      {"a\r\n\r\nb", 82, {"a", "", "b"}},
+      {"a\r\n\x1a" "b\r\n", 82, {"a"}},          // Ctrl-Z ends the file
+      {"abcdef\r\nxy\r\n", 3, {"abc", "xy"}},    // the rest of a long line is skipped
+      {"", 82, {}},
+      {"\r\n", 82, {""}},
+      {std::string("a\0b\xff", 4), 82, {std::string("a\0b\xff", 4)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAll(c.content, c.capacity), c.lines);
+}
+
+TEST(TextFile, LongFileAcrossBuffers) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += "line " + std::to_string(i) + "\r\n";
+  Lines lines = ReadAll(content, 82);
+  ASSERT_EQ(lines.size(), 20000u);
+  EXPECT_EQ(lines[12345], "line 12345");
+}
+
+TEST(TextFile, WritesCrLfAndAppends) {
+  testing_support::Sandbox box;
+  platform::TextFile file;
+  ASSERT_FALSE(file.TryOpenAppend(box.Path("new.txt")));
+  ASSERT_TRUE(file.TryCreate(box.Path("new.txt")));
+  file.Write("head ");
+  file.WriteLine("one");
+  file.Close();
+  ASSERT_TRUE(file.TryOpenAppend(box.Path("new.txt")));
+  file.WriteLine("two");
+  file.Close();
+  EXPECT_EQ(box.ReadFile("new.txt"), "head one\r\ntwo\r\n");
+  EXPECT_FALSE(file.TryOpenRead(box.Root()));  // a directory is not a text file
+  EXPECT_FALSE(file.TryOpenRead(""));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "settings/configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using settings::ApplyConfigurationLine;
+using settings::FirstFailedRule;
+using settings::SettingsRecord;
+
+namespace {
+
+SettingsRecord Apply(const std::vector<std::string>& lines) {
+  SettingsRecord s;
+  for (const std::string& line : lines) ApplyConfigurationLine(line, s);
+  return s;
+}
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+TEST(ConfigurationKeys, FirstCode) {
+  struct Case {
+    const char* line;
+    int value;
+  } cases[] = {
+      {"FIRSTCODE = 80", 80},  {"FIRSTCODE = 8 0", 80},  {"firstcode = 74", 74},
+      {"FIRSTCODE=80", 0},     // the 8 is dropped with the "=": 0 remains
+      {"FIRSTCODE = 81", 81},  {"FIRSTCODE = 300", 0},   {"FIRSTCODE = -5", 0},
+      {"FIRSTCODE = abc", 0},  {"FIRSTCODE = $4E", 78},  {"FIRSTCODE = +76", 76},
+      {"FIRSTCODE = ", 0},     {"FIRSTCODE", 0},         {"XFIRSTCODE 77", 0},
+      {";FIRSTCODE = 78", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Apply({c.line}).FirstCode, c.value) << c.line;
+  // A later line wins, also when it is not a number.
+  EXPECT_EQ(Apply({"FIRSTCODE = 78", "FIRSTCODE = x"}).FirstCode, 0);
+  EXPECT_EQ(Apply({"FIRSTCODE = x", "FIRSTCODE = 78"}).FirstCode, 78);
+}
+
+TEST(ConfigurationKeys, TextKeysUseTheFirstCodeReadSoFar) {
+  SettingsRecord s = Apply({"FIRSTCODE = 80", "HEADER = List", "COMMENT = no description"});
+  EXPECT_EQ(s.Header, "List" + Blanks(77) + ".");
+  EXPECT_EQ(s.Header.size(), 82u);
+  EXPECT_EQ(s.Comment, "  no description" + Blanks(32));
+  EXPECT_EQ(s.Comment.size(), 48u);
+
+  SettingsRecord before = Apply({"HEADER =    List", "COMMENT = no description", "FIRSTCODE = 80"});
+  EXPECT_EQ(before.Header, "List.");
+  EXPECT_EQ(before.Comment, "  no description");
+
+  EXPECT_EQ(Apply({"FIRSTCODE = 78", "HEADER = Files of the week"}).Header,
+            "Files of the week" + Blanks(62) + ".");
+  EXPECT_EQ(Apply({"HEADER =     "}).Header, " .");  // padded to FIRSTCODE + 1 = 1
+}
+
+TEST(ConfigurationKeys, ShortValueKeys) {
+  struct Case {
+    const char* line;
+    std::string SettingsRecord::*field;
+    const char* value;
+  } cases[] = {
+      {"UNKNOWNCODE = NEW", &SettingsRecord::UnknownCode, "NEW"},
+      {"UNKNOWNCODE = X", &SettingsRecord::UnknownCode, "X  "},
+      {"UNKNOWNCODE = ABCDEF", &SettingsRecord::UnknownCode, "ABC"},
+      {"UNKNOWNCODE =", &SettingsRecord::UnknownCode, "   "},
+      {"FILE = D:\\BBS\\FILES.LST", &SettingsRecord::OutputFile, "D:\\BBS\\FILES.LST"},
+      {"FILE = my files .lst", &SettingsRecord::OutputFile, "myfiles.lst"},
+      {"DIR = /srv/files GAM", &SettingsRecord::OutputFile, ""},
+      {"dir = /srv/file", &SettingsRecord::OutputFile, ""},
+      {"SORT = DN", &SettingsRecord::SortMode, "DN"},
+      {"SORT =  DN", &SettingsRecord::SortMode, "D"},  // cut to 3 before the blanks go
+      {"SORT = ND", &SettingsRecord::SortMode, "ND"},
+      {";SORT = N", &SettingsRecord::SortMode, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Apply({c.line}).*(c.field), c.value) << c.line;
+}
+
+TEST(ConfigurationKeys, OneCharacterKeys) {
+  struct Case {
+    const char* line;
+    char SettingsRecord::*field;
+    char value;
+  } cases[] = {
+      {"DATE = E", &SettingsRecord::DateForm, 'E'},
+      {"DATE = English", &SettingsRecord::DateForm, 'E'},
+      {"DATE = e", &SettingsRecord::DateForm, 'e'},
+      {"DATE =", &SettingsRecord::DateForm, 0},
+      {"FORCEDATE = Yes", &SettingsRecord::ForceDate, 'Y'},
+      {"FORCEDATE = Y", &SettingsRecord::DateForm, 0},  // not taken by DATE
+      {"FORCEDATE =", &SettingsRecord::ForceDate, 0},
+      {" FORCEDATE = Y", &SettingsRecord::ForceDate, 0},  // indented: DATE takes it
+      {" FORCEDATE = Y", &SettingsRecord::DateForm, 'Y'},
+      {"ADD_REAL_DATE = N", &SettingsRecord::AddRealDate, 'N'},
+      {"ADD_REAL_DATE = N", &SettingsRecord::DateForm, 0},
+      {"SCANEXT = N", &SettingsRecord::ScanExt, 'N'},
+      {"LZHEXE = Y", &SettingsRecord::LzhExe, 'Y'},
+      {"lzhexe = y", &SettingsRecord::LzhExe, 'y'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Apply({c.line}).*(c.field), c.value) << c.line;
+}
+
+TEST(ConfigurationKeys, OneLineSetsOneKeyAndDirLinesCanBeTakenByOtherKeys) {
+  // HEADER comes before FILE, so a header mentioning files sets only the header.
+  SettingsRecord s = Apply({"HEADER = FILE LIST", "FILE = OUT.LST"});
+  EXPECT_EQ(s.OutputFile, "OUT.LST");
+  // A directory named UPDATES holds DATE: the DIR line is taken as a DATE line.
+  EXPECT_EQ(Apply({"DIR = /srv/UPDATES UPD"}).DateForm, '/');
+  EXPECT_EQ(Apply({"DIR = /srv/UPDATES UPD", "DATE = F"}).DateForm, 'F');
+}
+
+SettingsRecord Valid() {
+  return Apply({"FIRSTCODE = 78", "HEADER = H", "UNKNOWNCODE = ???", "COMMENT = no description", "DATE = E",
+                "FILE = OUT.LST", "SORT = DN", "FORCEDATE = N", "ADD_REAL_DATE = N", "SCANEXT = Y",
+                "LZHEXE = N"});
+}
+
+TEST(ConfigurationValidation, RulesInOrder) {
+  EXPECT_EQ(FirstFailedRule(Valid()), 0);
+  EXPECT_EQ(FirstFailedRule(SettingsRecord()), 1);
+
+  struct Case {
+    std::vector<std::string> lines;
+    int rule;
+  } cases[] = {
+      {{"FIRSTCODE = 73"}, 1},
+      {{"FIRSTCODE = 81"}, 1},
+      {{"COMMENT = " + std::string(45, 'x')}, 4},  // 78 - 34 = 44 characters at most
+      {{"DATE = e"}, 5},
+      {{"SORT = ND"}, 7},
+      {{"SORT = d"}, 7},
+      {{"FORCEDATE = y"}, 8},
+      {{"ADD_REAL_DATE ="}, 9},
+      {{"SCANEXT = X"}, 10},
+      {{"LZHEXE = n"}, 11},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = Valid();
+    for (const std::string& line : c.lines) ApplyConfigurationLine(line, s);
+    EXPECT_EQ(FirstFailedRule(s), c.rule) << c.lines[0];
+  }
+  SettingsRecord fits = Valid();
+  ApplyConfigurationLine("COMMENT = " + std::string(44, 'x'), fits);
+  EXPECT_EQ(FirstFailedRule(fits), 0);
+
+  // Missing keys fail in the order of the rules.
+  std::vector<std::string> all = {"FIRSTCODE = 78",    "HEADER = H",  "UNKNOWNCODE = ???", "COMMENT = c",
+                                  "DATE = E",          "FILE = O",    "SORT = D",          "FORCEDATE = N",
+                                  "ADD_REAL_DATE = N", "SCANEXT = Y", "LZHEXE = N"};
+  for (std::size_t missing = 0; missing < all.size(); ++missing) {
+    std::vector<std::string> lines(all.begin(), all.begin() + missing);
+    EXPECT_EQ(FirstFailedRule(Apply(lines)), static_cast<int>(missing) + 1);
+  }
+}
+
+TEST(ConfigurationValidation, Messages) {
+  EXPECT_STREQ(settings::ValidationMessage(1), "line \"FirsCode\" not found or value is invalid - program halted!");
+  EXPECT_STREQ(settings::ValidationMessage(9),
+               "line \"Add_Real_Date\" not found or value is invalid - program halted!");
+  EXPECT_STREQ(settings::ValidationMessage(11), "line \"LzhExe\" not found or value is invalid - program halted!");
+}
+
+}  // namespace
