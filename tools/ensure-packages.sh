@@ -1,0 +1,22 @@
+# Sourced by demo.sh and test.sh: installs the Debian packages that are missing.
+# ensure_packages NAME...
+ensure_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  else
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+# What building, testing and the demo need.
+BUILD_PACKAGES=(cmake make g++ libgtest-dev)
+ARCHIVER_PACKAGES=(zip unzip arj lhasa jlha-utils p7zip-full libarchive-tools)
