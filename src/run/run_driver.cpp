@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "run/archiver_discovery.h"
 #include "run/run_state.h"
@@ -63,10 +64,19 @@ void ResetHarvestState() {
   ZipCount = ArjCount = LzhCount = 0;
 }
 
+// The catalogue must not be one of the files the run reads or keeps: creating it
+// would empty the configuration or the log.
+bool NamesARunFile(const std::string& name) {
+  return platform::SameFile(name, settings::ConfigFileName) || platform::SameFile(name, console::RunLogName) ||
+         platform::SameFile(name, catalogue::LineStoreName);
+}
+
 void CreateCatalogue() {
   const std::string& name = settings::Settings.OutputFile;
-  CatalogueNamed = true;
-  if (CatalogueFile.TryCreate(name)) return;
+  if (!NamesARunFile(name)) {
+    CatalogueNamed = true;
+    if (CatalogueFile.TryCreate(name)) return;
+  }
   console::ClearScreen();
   console::WriteScreenLine("");
   console::WriteScreenLine("Impossible to create \"" + name + "\" - Program halted!");

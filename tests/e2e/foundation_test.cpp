@@ -185,4 +185,21 @@ TEST(Catalogue, NotCreatableEndsWithFour) {
             kRunHeader + CrLf({"# hh:mm:ss  Unable to create \"nodir/FILES.LST\" - Program halted!"}));
 }
 
+TEST(Catalogue, NeverOneOfTheRunsOwnFiles) {
+  // Creating the catalogue would empty the configuration or the log.
+  for (const char* name : {"tarvell.cfg", "./tarvell.log", "tarvell.tmp"}) {
+    ArchiverSandbox box;
+    const std::string config = ValidConfig({std::string("FILE = ") + name, "DIR = " + box.Path("files") + " DEM"});
+    box.WriteFile("tarvell.cfg", config);
+    box.WriteFile("tarvell.tmp", "kept");
+    RunResult r = box.Run({"/CFG=tarvell.cfg"});
+    EXPECT_EQ(r.exitCode, 4) << name;
+    EXPECT_EQ(r.screen, std::string("\nImpossible to create \"") + name + "\" - Program halted!\n\n");
+    EXPECT_EQ(box.ReadFile("tarvell.cfg"), config);
+    EXPECT_EQ(box.ReadFile("tarvell.tmp"), "kept");
+    EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")),
+              kRunHeader + CrLf({std::string("# hh:mm:ss  Unable to create \"") + name + "\" - Program halted!"}));
+  }
+}
+
 }  // namespace

@@ -1,0 +1,37 @@
+// End-to-end on a pseudo-terminal: positions and colours of the fixed screens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/sandbox.h"
+#include "support/terminal.h"
+
+using testing_support::PtyRun;
+using testing_support::Sandbox;
+using testing_support::TerminalModel;
+
+namespace {
+
+constexpr int kLightGreen = 92, kLightBlue = 94;
+
+std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+TEST(HelpScreen, LinesAndColours) {
+  Sandbox box;
+  PtyRun run(box.Root(), {"/?"}, box.Path("bin"));
+  EXPECT_EQ(run.Finish(), 1);
+  TerminalModel screen;
+  screen.Feed(run.Output());
+  EXPECT_EQ(screen.Row(2), Padded("Tarvell v1.01"));
+  EXPECT_EQ(screen.Colour(1, 2), kLightGreen);
+  EXPECT_EQ(screen.Row(5), Padded("Usage : Tarvell {/?} | {/CFG=[Path]Config_filename}"));
+  EXPECT_EQ(screen.Colour(1, 5), kLightBlue);
+  EXPECT_EQ(screen.Row(7).substr(20, 1), ":");
+  EXPECT_EQ(screen.Row(8).substr(20, 1), ":");
+  for (int row = 10; row <= 17; ++row) EXPECT_EQ(screen.Row(row).substr(15, 1), "=") << row;
+  EXPECT_EQ(screen.Colour(12, 17), kLightBlue);
+  EXPECT_EQ(screen.CurrentColour(), 97);  // white after the help
+  EXPECT_EQ(screen.CursorRow(), 19);
+}
+
+}  // namespace
