@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Builds Tarvell and runs the whole test suite through ctest.
+# Builds Tarvell and runs the whole test suite through ctest: once in the normal
+# build, once built with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/ensure-packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${ARCHIVER_PACKAGES[@]}"
+jobs=$(nproc)
+[ "$jobs" -lt 4 ] && jobs=4   # most tests wait on the program's fixed pauses
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
-cd build
-ctest --output-on-failure -j"$(nproc)"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVELL_SANITIZE=ON
+cmake --build build-sanitize -j"$(nproc)"
+(cd build-sanitize && ctest --output-on-failure -j"$jobs")

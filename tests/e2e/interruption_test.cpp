@@ -33,7 +33,7 @@ TEST(InterruptBox, CtrlBreakDuringTheAttribWarningPause) {
   Sandbox box;
   box.WriteStandIn("arj", "exit 0");  // no attrib: the warning pauses five seconds
   PtyRun run(box.Root(), {"/CFG=tarvell.cfg"}, box.Path("bin"));
-  ASSERT_TRUE(run.WaitFor("seems not to be", 5000));
+  ASSERT_TRUE(run.WaitFor("will be stopped\r\n", 5000));  // the break waits for the next output
   ASSERT_TRUE(run.SignalUntilExit(SIGINT, 200, 15000));
   EXPECT_EQ(run.Finish(), 255);
 
