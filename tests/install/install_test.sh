@@ -1,0 +1,19 @@
+#!/bin/sh
+# cmake --install puts the program, the four stand-ins and the man page in place.
+set -u
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failed=0
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
+for f in bin/tarvell libexec/tarvell/pkunzip libexec/tarvell/arj libexec/tarvell/lha libexec/tarvell/attrib; do
+  if [ -x "$prefix/$f" ]; then echo "ok: $f"; else echo "missing or not executable: $f"; failed=1; fi
+done
+man=$prefix/share/man/man1/tarvell.1
+if [ -f "$man" ] && grep -q '^\.SH EXIT STATUS' "$man"; then echo "ok: man page"; else echo "missing: man page"; failed=1; fi
+# The installed program runs: no argument shows the help and ends with 1.
+dir=$(mktemp -d)
+(cd "$dir" && "$prefix/bin/tarvell" >/dev/null); code=$?
+rm -rf "$dir"
+if [ "$code" -eq 1 ]; then echo "ok: help exit code"; else echo "help exit code $code"; failed=1; fi
+exit $failed
