@@ -20,3 +20,4 @@ ensure_packages() {
 # What building, testing and the demo need.
 BUILD_PACKAGES=(cmake make g++ libgtest-dev)
 ARCHIVER_PACKAGES=(zip unzip arj lhasa jlha-utils p7zip-full libarchive-tools)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
