@@ -1,7 +1,63 @@
 #include "catalogue/index_sort.h"
 
+#include <utility>
+
+#include "catalogue/entry_index.h"
+#include "console/run_log.h"
+#include "console/screen.h"
+#include "settings/settings.h"
+
 namespace catalogue {
 
-void SortEntryIndex() {}
+namespace {
+constexpr int kSortLabelColumn = 36;
+constexpr const char* kSortLabel = "sort #";
+}  // namespace
+
+SortOrder SortOrderOf(const std::string& sortMode) {
+  if (sortMode == "N") return SortOrder::Name;
+  if (sortMode == "DN") return SortOrder::DateName;
+  return SortOrder::Date;
+}
+
+int32_t ExchangeSort(SortOrder order, void (*showPass)(int32_t)) {
+  if (EntryCount < 2) return 0;
+  const bool byDate = order == SortOrder::Date || order == SortOrder::DateName;
+  int32_t bound = EntryCount;
+  bool exchanged;
+  do {
+    exchanged = false;
+    for (int32_t i = 1; i < bound; ++i) {
+      std::unique_ptr<IndexEntry>& lower = EntryIndex[i];
+      std::unique_ptr<IndexEntry>& upper = EntryIndex[i + 1];
+      // Three tests in turn, each on the slots as the one before left them.
+      if (byDate && CompareKeys(lower->DateKey, upper->DateKey) > 0) {
+        std::swap(lower, upper);
+        exchanged = true;
+      }
+      if (order == SortOrder::DateName && CompareKeys(lower->DateKey, upper->DateKey) == 0 &&
+          CompareKeys(lower->NameKey, upper->NameKey) < 0) {
+        std::swap(lower, upper);
+        exchanged = true;
+      }
+      if (order == SortOrder::Name && CompareKeys(lower->NameKey, upper->NameKey) < 0) {
+        std::swap(lower, upper);
+        exchanged = true;
+      }
+    }
+    --bound;
+    showPass(EntryCount - bound + 1);
+  } while (exchanged && bound > 1);
+  return EntryCount - bound;
+}
+
+void SortEntryIndex() {
+  console::LogStamp(console::StampKind::TimeOfDay);
+  console::WriteStamped("begin of index sorting...");
+  console::ShowPhaseLabel(kSortLabelColumn, kSortLabel);
+  ExchangeSort(SortOrderOf(settings::Settings.SortMode), console::ShowCounter);
+  console::LogStamp(console::StampKind::TimeOfDay);
+  console::WriteStamped("end of index sorting...");
+}
 
 }  // namespace catalogue

@@ -1,7 +1,42 @@
 #include "catalogue/sorted_writing.h"
 
+#include "catalogue/entry_index.h"
+#include "console/run_log.h"
+#include "console/screen.h"
+#include "run/run_state.h"
+#include "settings/settings.h"
+
 namespace catalogue {
 
-void WriteSortedCatalogue() {}
+namespace {
+constexpr int kWriteLabelColumn = 35;
+constexpr const char* kWriteLabel = "write #";
+}  // namespace
+
+void WriteSortedCatalogue() {
+  run::CatalogueFile.Create(settings::Settings.OutputFile);
+  run::CatalogueFile.WriteLine(settings::Settings.Header);
+  LineStore.OpenRead(LineStoreName);
+  console::ShowPhaseLabel(kWriteLabelColumn, kWriteLabel);
+  console::LogStamp(console::StampKind::TimeOfDay);
+  console::WriteStamped("begin of file writing...");
+
+  LineRecord record;
+  for (int32_t slot = 1; slot <= EntryCount; ++slot) {
+    WriteIndex = slot;
+    console::ShowCounter(WriteIndex);
+    const IndexEntry& entry = *EntryIndex[slot];
+    LineStore.Seek(entry.FirstRecord);
+    for (int32_t r = entry.FirstRecord; r <= entry.LastRecord; ++r) {
+      LineStore.Read(reinterpret_cast<char*>(&record));
+      run::CatalogueFile.WriteLine(LineOf(record));
+    }
+    EntryIndex[slot].reset();
+  }
+  IndexInUse = false;
+
+  console::LogStamp(console::StampKind::TimeOfDay);
+  console::WriteStamped("end of file writing...");
+}
 
 }  // namespace catalogue

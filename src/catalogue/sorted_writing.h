@@ -2,7 +2,9 @@
 
 namespace catalogue {
 
-// Rewrites the catalogue: the header line, then every entry in slot order.
+// Rewrites the catalogue: the header line, then every entry in slot order,
+// releasing each entry once written. Leaves the catalogue open for writing and
+// the line store open for reading.
 void WriteSortedCatalogue();
 
 }  // namespace catalogue

@@ -42,6 +42,11 @@ void ShowCurrentFile(const std::string& name) {
   platform::SetColour(kWhite);
 }
 
+void ClearProgressRow() {
+  platform::MoveCursor(1, kProgressRow);
+  platform::ClearToEndOfRow();
+}
+
 void ShowPhaseLabel(int column, const std::string& label) {
   platform::MoveCursor(column, kProgressRow);
   platform::SetColour(kLightRed);

@@ -25,6 +25,8 @@ void WriteScreenLine(const std::string& text);
 void DrawScreenHeader();
 // The name of the file being harvested, at column 37 of the progress row.
 void ShowCurrentFile(const std::string& name);
+// Clears the progress row from column 1 to its end.
+void ClearProgressRow();
 // A phase label ("scan #", "sort #", "write #") on the progress row.
 void ShowPhaseLabel(int column, const std::string& label);
 // The progress number at column 42 of the progress row.

@@ -1,0 +1,62 @@
+#include "catalogue/index_key.h"
+
+#include <cstring>
+
+namespace catalogue {
+
+namespace {
+// Columns of the date on an entry line, counted from 1.
+constexpr std::size_t kFirstPairColumn = 24;
+constexpr std::size_t kSecondPairColumn = 27;
+constexpr std::size_t kYearColumn = 30;
+constexpr int kFirstYearOf1900s = 80;
+
+// Up to two characters from a column; those beyond the end of the line are left out.
+std::string Columns(const std::string& line, std::size_t column) {
+  if (line.size() < column) return std::string();
+  return line.substr(column - 1, 2);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Century(const std::string& year) {
+  if (year.size() == 2 && IsDigit(year[0]) && IsDigit(year[1]) &&
+      (year[0] - '0') * 10 + (year[1] - '0') < kFirstYearOf1900s)
+    return "20";
+  return "19";
+}
+}  // namespace
+
+IndexKey MakeKey(const std::string& text) {
+  IndexKey key;
+  key.Length = static_cast<uint8_t>(text.size() < kKeyCapacity ? text.size() : kKeyCapacity);
+  std::memcpy(key.Text, text.data(), key.Length);
+  return key;
+}
+
+std::string KeyText(const IndexKey& key) { return std::string(key.Text, key.Length); }
+
+IndexKey DateKeyOf(const std::string& line, char dateForm) {
+  std::string year = Columns(line, kYearColumn);
+  std::string first = Columns(line, kFirstPairColumn);
+  std::string second = Columns(line, kSecondPairColumn);
+  const std::string& month = dateForm == 'F' ? second : first;
+  const std::string& day = dateForm == 'F' ? first : second;
+  return MakeKey(Century(year) + year + month + day);
+}
+
+IndexKey NameKeyOf(const std::string& line) {
+  std::size_t dot = line.find('.');
+  if (dot == std::string::npos) return IndexKey();
+  return MakeKey(line.substr(0, dot));
+}
+
+int CompareKeys(const IndexKey& a, const IndexKey& b) {
+  // The zero filling makes a key compare below every longer key it begins;
+  // the length settles keys that differ only by trailing zero characters.
+  int order = std::memcmp(a.Text, b.Text, kKeyCapacity);
+  if (order != 0) return order;
+  return static_cast<int>(a.Length) - static_cast<int>(b.Length);
+}
+
+}  // namespace catalogue

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace catalogue {
+
+// A sort key of at most 8 characters. The unused characters are always 0, so
+// two keys compare by one fixed-size memcmp and, when that ties, by length.
+struct IndexKey {
+  uint8_t Length = 0;
+  char Text[8] = {};
+};
+
+constexpr std::size_t kKeyCapacity = 8;
+
+// The key of a text, cut to its first 8 characters.
+IndexKey MakeKey(const std::string& text);
+std::string KeyText(const IndexKey& key);
+
+// The date key of an entry line: century, year (columns 30-31), month, day;
+// month and day in columns 24-25 and 27-28 in the order of the date form ('E'
+// month first, 'F' day first). A part beyond the end of the line adds nothing.
+// The century is "20" for the years 00 to 79 and "19" otherwise, since DOS
+// dates start in 1980.
+IndexKey DateKeyOf(const std::string& line, char dateForm);
+
+// The characters before the first "." of the line, at most 8; empty without ".".
+IndexKey NameKeyOf(const std::string& line);
+
+// Character by character by unsigned code; a key that is the beginning of the
+// other is the lower. Negative, 0 or positive.
+int CompareKeys(const IndexKey& a, const IndexKey& b);
+
+}  // namespace catalogue
