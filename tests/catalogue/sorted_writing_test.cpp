@@ -1,0 +1,83 @@
+#include "catalogue/sorted_writing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_sandbox.h"
+#include "catalogue/entry_index.h"
+#include "catalogue/index_sort.h"
+
+namespace {
+
+using testing_support::CrLf;
+using catalogue_testing::CatalogueSandbox;
+using catalogue_testing::ContinuationLine;
+using catalogue_testing::EntryLine;
+using catalogue_testing::kCatalogue;
+
+class SortedWriting : public CatalogueSandbox {
+ protected:
+  // The three phases as the run driver calls them; the catalogue stays open.
+  std::string Rewrite(const std::vector<std::string>& catalogue) {
+    WriteCatalogue(catalogue);
+    catalogue::BuildEntryIndex();
+    catalogue::SortEntryIndex();
+    catalogue::WriteSortedCatalogue();
+    run::CatalogueFile.Flush();
+    return box_.ReadFile(kCatalogue);
+  }
+};
+
+TEST_F(SortedWriting, EntriesInSlotOrderEachWithItsLinesAsRead) {
+  const std::string a1 = EntryLine("ALPHA.ZIP", "03-14-95"), a2 = ContinuationLine("alpha two");
+  const std::string b1 = EntryLine("BRAVO.ZIP", "06-01-88");
+  const std::string c1 = EntryLine("CHARLIE.ZIP", "12-31-01"), c3 = "  short line with trailing   ";
+  std::string result = Rewrite({a1, a2, b1, c1, "", c3});
+
+  EXPECT_EQ(result, CrLf({"Files of the week.", b1, a1, a2, c1, "", c3}));  // 7 lines
+  for (int32_t slot = 1; slot <= catalogue::kEntryIndexSize; ++slot) ASSERT_EQ(catalogue::EntryIndex[slot], nullptr);
+  EXPECT_EQ(catalogue::EntryCount, 3);
+  EXPECT_EQ(catalogue::WriteIndex, 3);
+  EXPECT_FALSE(catalogue::IndexInUse);
+  EXPECT_TRUE(run::CatalogueFile.IsOpen());
+  EXPECT_TRUE(catalogue::LineStore.IsOpen());
+  EXPECT_EQ(Log(), CrLf({"# hh:mm:ss  begin of index building...", "# hh:mm:ss  end of index building...",
+                         "# hh:mm:ss  begin of index sorting...", "# hh:mm:ss  end of index sorting...",
+                         "# hh:mm:ss  begin of file writing...", "# hh:mm:ss  end of file writing..."}));
+}
+
+TEST_F(SortedWriting, EachSortMode) {
+  const std::string alpha = EntryLine("ALPHA.ZIP", "02-01-95"), bravo = EntryLine("BRAVO.ZIP", "02-01-95");
+  const std::string zulu = EntryLine("ZULU.ZIP", "01-01-95"), more = ContinuationLine("zulu");
+  struct Case {
+    const char* mode;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"D", {zulu, more, alpha, bravo}},
+      {"N", {zulu, more, bravo, alpha}},
+      {"DN", {zulu, more, bravo, alpha}},
+  };
+  for (const Case& c : cases) {
+    settings::Settings.SortMode = c.mode;
+    std::vector<std::string> expected = {"Files of the week."};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(Rewrite({alpha, bravo, zulu, more}), CrLf(expected)) << c.mode;
+  }
+}
+
+TEST_F(SortedWriting, LinesBeforeTheFirstEntryAreDropped) {
+  const std::string entry = EntryLine("GAME.ZIP", "03-14-95");
+  EXPECT_EQ(Rewrite({ContinuationLine("orphan"), "", entry, ContinuationLine("kept")}),
+            CrLf({"Files of the week.", entry, ContinuationLine("kept")}));
+}
+
+TEST_F(SortedWriting, NoEntryLeavesOnlyTheHeaderWrittenWhole) {
+  settings::Settings.Header = std::string(120, 'H') + ".";
+  EXPECT_EQ(Rewrite({ContinuationLine("orphan")}), CrLf({settings::Settings.Header}));
+  EXPECT_EQ(catalogue::WriteIndex, 1);
+  EXPECT_FALSE(catalogue::IndexInUse);
+}
+
+}  // namespace
