@@ -1,7 +1,84 @@
 #include "harvest/directory_walk.h"
 
+#include "console/run_log.h"
+#include "console/screen.h"
+#include "harvest/archive_name.h"
+#include "harvest/archiver_invocation.h"
+#include "harvest/catalogue_entry.h"
+#include "harvest/description_file.h"
+#include "harvest/dir_line.h"
+#include "platform/dir_search.h"
+#include "platform/files.h"
+#include "run/run_driver.h"
+#include "run/run_state.h"
+#include "settings/configuration.h"
+#include "settings/settings.h"
+
 namespace harvest {
 
-void HarvestDescriptions() {}
+namespace {
+constexpr int kExitNothingCatalogued = 7;
+constexpr const char* kBeginSearching = "begin of file_id.diz searching...";
+constexpr const char* kEndSearching = "end of file_id.diz searching...";
+constexpr const char* kSearchingIn = "searching in ";
+constexpr const char* kNameTooLong = "name too long, not listed: ";
+constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
+
+void LogLine(const std::string& message) {
+  console::LogStamp(console::StampKind::TimeOfDay);
+  console::WriteStamped(message);
+}
+
+bool IsSkipped(const platform::DirectoryEntry& entry) {
+  return entry.Attribute == platform::kDirectoryAttribute || entry.Attribute == platform::kVolumeLabelAttribute ||
+         entry.Name == "." || entry.Name == "..";
+}
+
+void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
+  if (IsSkipped(entry)) return;
+  console::ShowCurrentFile(entry.Name);
+  const std::string paddedName = PaddedName(entry.Name);
+  const std::string archiveExt = ArchiveExt(paddedName);
+  if (!IsSelected(archiveExt, settings::Settings.ScanExt)) return;
+
+  ExtractDescription(dir.SearchMask, paddedName, archiveExt);
+  if (!DescriptionFile.TryOpenRead(DescriptionFileName)) {
+    WriteCatalogueEntry(entry, paddedName);
+    return;
+  }
+  WriteCatalogueEntry(entry, paddedName, dir.DirCode, DescriptionFile);
+  DescriptionFile.Close();
+  RemoveDescriptionFile();
+}
+}  // namespace
+
+void HarvestDirectory(const std::string& line) {
+  const DirLine dir = ParseDirLine(line);
+  LogLine(kSearchingIn + dir.SearchMask);
+  platform::DirectorySearch search;
+  for (bool found = search.FindFirst(dir.SearchMask);; found = search.FindNext()) {
+    for (const std::string& name : search.PassedOver()) LogLine(kNameTooLong + name);
+    if (!found) break;
+    HarvestEntry(search.Entry(), dir);
+  }
+}
+
+bool CatalogueIsEmpty() { return platform::FileSize(settings::Settings.OutputFile) == 0; }
+
+void HarvestDescriptions() {
+  LogLine(kBeginSearching);
+  platform::TextFile& config = settings::ConfigFile;
+  while (!config.AtEnd()) {
+    std::string line = config.ReadLine(kDirLineCapacity);
+    if (IsDirLine(line)) HarvestDirectory(line);
+  }
+  LogLine(kEndSearching);
+  config.Close();
+  run::CatalogueFile.Close();
+  if (!CatalogueIsEmpty()) return;
+  console::WriteStamped(kNothingCatalogued);
+  console::CloseRunLog();
+  run::PlannedExit(kExitNothingCatalogued);
+}
 
 }  // namespace harvest

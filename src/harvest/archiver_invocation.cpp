@@ -1,0 +1,89 @@
+#include "harvest/archiver_invocation.h"
+
+#include <cerrno>
+#include <cstdint>
+
+#include "console/run_log.h"
+#include "harvest/dir_line.h"
+#include "harvest/description_file.h"
+#include "platform/child_process.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "run/run_state.h"
+#include "settings/settings.h"
+
+namespace harvest {
+
+namespace {
+constexpr const char* kArjCommand = " e -he -y ";
+constexpr const char* kLhaCommand = " e ";
+constexpr const char* kAttribSwitch = " -r ";
+constexpr const char* kUnknownCompressor = "unknow compressor for file ";
+
+// One stage: an archive of a known type is counted before the run, an EXE file
+// only under the archiver that gave its description. True when file_id.diz is
+// there afterwards.
+bool RunStage(uint16_t& counter, const std::string& program, const std::string& commandLine, bool isExe,
+              const StageServices& services) {
+  if (!isExe) ++counter;
+  services.RunArchiver(program, commandLine);
+  if (!services.ProbeDescriptionFile()) return false;
+  if (isExe) ++counter;
+  return true;
+}
+}  // namespace
+
+bool RunStages(const std::string& searchMask, const std::string& paddedName, const std::string& archiveExt,
+               const StageServices& services) {
+  const std::string type = settings::UpperCase(archiveExt);
+  const bool isExe = type == "EXE";
+  const std::string target = DirectoryPart(searchMask) + paddedName + " " + DescriptionFileName;
+  const run::ArchiverProgramsRecord& programs = run::ArchiverPrograms;
+
+  if (type == "ARJ" || type == "SDN" || isExe) {
+    if (RunStage(run::ArjCount, programs.Arj, kArjCommand + target, isExe, services)) return true;
+    if (type == "ARJ") return true;
+    if (type == "SDN") return false;
+  }
+  if (type == "LZH" || type == "LHA" || (isExe && settings::Settings.LzhExe == 'Y')) {
+    if (RunStage(run::LzhCount, programs.Lha, kLhaCommand + target, isExe, services)) return true;
+    if (!isExe) return true;
+  }
+  if (type == "ZIP" || isExe) {
+    if (RunStage(run::ZipCount, programs.Pkunzip, target, isExe, services)) return true;
+    if (type == "ZIP") return true;
+  }
+  return false;
+}
+
+std::string UnknownCompressorMessage(const std::string& paddedName) {
+  return kUnknownCompressor + ("\"" + paddedName + "\"");
+}
+
+void ExtractDescription(const std::string& searchMask, const std::string& paddedName,
+                        const std::string& archiveExt) {
+  if (RunStages(searchMask, paddedName, archiveExt, {RunArchiver, ProbeDescriptionFile})) return;
+  console::LogStamp(console::StampKind::TimeOfDay);
+  console::WriteStamped(UnknownCompressorMessage(paddedName));
+}
+
+void RunArchiver(const std::string& program, const std::string& commandLine) {
+  platform::RunProgram(program, commandLine, platform::ChildStreams::Discarded);
+}
+
+bool ProbeDescriptionFile() {
+  if (!DescriptionFile.TryOpenRead(DescriptionFileName)) return false;
+  const bool empty = platform::FileSize(DescriptionFileName) == 0;
+  DescriptionFile.Close();
+  if (empty) platform::Delete(DescriptionFileName);
+  return true;
+}
+
+void RemoveDescriptionFile() {
+  if (platform::TryDelete(DescriptionFileName)) return;
+  platform::RunProgram(run::ArchiverPrograms.Attrib, kAttribSwitch + std::string(DescriptionFileName),
+                       platform::ChildStreams::Terminal);
+  platform::Delete(DescriptionFileName);
+}
+
+}  // namespace harvest

@@ -1,0 +1,161 @@
+#include "harvest/catalogue_entry.h"
+
+#include <cstdio>
+
+#include "console/run_log.h"
+#include "harvest/description_text.h"
+#include "run/run_state.h"
+#include "settings/settings.h"
+
+namespace harvest {
+
+namespace {
+constexpr int kFirstTextOffset = 35;         // F = W - 35
+constexpr int kContinuationTextOffset = 4;   // K = W - 4
+constexpr int kArchiveDateLineOffset = 25;   // blanks in columns 26 to W
+constexpr std::size_t kNoteRoom = 25;        // the note goes on a line whose text + 25 < K
+constexpr std::size_t kSizeColumns = 9;
+constexpr const char* kNoteOpening = "(Archive date ";
+constexpr const char* kNoteClosing = ")";
+constexpr const char* kLineIndent = "  ";
+constexpr const char* kContinuationEnd = "   .";
+constexpr const char* kArchiveDateLineEnd = " .";
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+// The entry date and the archive date (empty when not written) of a file.
+struct EntryDates {
+  std::string EntryDate;
+  std::string ArchiveDate;
+};
+
+EntryDates DatesFor(const platform::DirectoryEntry& entry) {
+  const settings::SettingsRecord& s = settings::Settings;
+  EntryDates dates;
+  std::string fileDate = FileDateText(entry.Time, s.DateForm);
+  if (s.ForceDate == 'Y') {
+    console::LogStamp(console::StampKind::DateOnly);
+    dates.EntryDate = console::StampText;
+    if (s.AddRealDate == 'Y') dates.ArchiveDate = fileDate;
+  } else {
+    dates.EntryDate = fileDate;
+  }
+  return dates;
+}
+
+void WriteLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) run::CatalogueFile.WriteLine(line);
+}
+}  // namespace
+
+std::string FileDateText(uint32_t time, char dateForm) {
+  unsigned date = time >> 16;
+  unsigned day = date & 0x1F;
+  unsigned month = (date >> 5) & 0x0F;
+  unsigned year = 1980 + (date >> 9);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%08u", year * 10000 + month * 100 + day);
+  const std::string d = digits;
+  const std::string monthText = d.substr(4, 2), dayText = d.substr(6, 2), yearText = d.substr(2, 2);
+  return dateForm == 'F' ? dayText + "-" + monthText + "-" + yearText : monthText + "-" + dayText + "-" + yearText;
+}
+
+std::string ArchiveDateNote(const std::string& archiveDate) { return kNoteOpening + archiveDate + kNoteClosing; }
+
+std::string ArchiveDateLine(const std::string& archiveDate, int firstCode) {
+  return kLineIndent + ArchiveDateNote(archiveDate) + std::string(firstCode - kArchiveDateLineOffset, ' ') +
+         kArchiveDateLineEnd;
+}
+
+std::string EntryStart(const std::string& paddedName, int64_t size, const std::string& entryDate) {
+  std::string sizeText = std::to_string(size);
+  if (sizeText.size() < kSizeColumns) sizeText.insert(0, kSizeColumns - sizeText.size(), ' ');
+  return paddedName + sizeText + "  " + entryDate;
+}
+
+std::vector<std::string> EntryWithoutDescription(const std::string& entryStart, const std::string& comment,
+                                                 const std::string& unknownCode, int firstCode,
+                                                 const std::string& archiveDate) {
+  std::vector<std::string> lines = {entryStart + comment + unknownCode};
+  if (!archiveDate.empty()) lines.push_back(ArchiveDateLine(archiveDate, firstCode));
+  return lines;
+}
+
+std::vector<std::string> WrapDescription(const std::string& entryStart, const std::string& descriptionText,
+                                         const std::string& dirCode, int firstCode,
+                                         const std::string& archiveDate) {
+  const std::size_t firstWidth = static_cast<std::size_t>(firstCode - kFirstTextOffset);
+  const std::size_t continuationWidth = static_cast<std::size_t>(firstCode - kContinuationTextOffset);
+  const std::string& text = descriptionText;
+  std::vector<std::string> lines;
+  std::string line;
+  bool entryLineDone = false;
+
+  auto writeLine = [&]() {
+    if (!entryLineDone)
+      lines.push_back(entryStart + "  " + Padded(line, firstWidth) + " " + dirCode);
+    else
+      lines.push_back(kLineIndent + Padded(line, continuationWidth) + kContinuationEnd);
+    entryLineDone = true;
+    line.clear();
+  };
+
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char c = text[at++];
+    if (line.empty() && c == ' ') continue;
+    line += c;
+    if (line.size() < (entryLineDone ? continuationWidth : firstWidth)) continue;
+    if (c != ' ' && at < text.size() && text[at] != ' ') {
+      // A word is cut: it goes to the next line whole when something stands
+      // before it on this one. A first word too long for the entry line leaves
+      // that line blank; a word longer than a continuation line is cut at its width.
+      std::size_t wordStart = at;
+      while (wordStart > 0 && text[wordStart - 1] != ' ') --wordStart;
+      std::size_t cutPart = at - wordStart;
+      if (cutPart < line.size()) {
+        line.resize(line.size() - cutPart);
+        at = wordStart;
+      } else if (!entryLineDone) {
+        line.clear();
+        at = wordStart;
+      }
+    }
+    writeLine();
+  }
+
+  const bool withDate = !archiveDate.empty();
+  if (!entryLineDone) {
+    writeLine();
+    if (withDate) lines.push_back(ArchiveDateLine(archiveDate, firstCode));
+  } else if (!line.empty()) {
+    if (line.back() != ' ') line += ' ';
+    const bool noteFits = withDate && line.size() + kNoteRoom < continuationWidth;
+    if (noteFits) line += ArchiveDateNote(archiveDate);
+    writeLine();
+    if (withDate && !noteFits) lines.push_back(ArchiveDateLine(archiveDate, firstCode));
+  } else if (withDate) {
+    lines.push_back(ArchiveDateLine(archiveDate, firstCode));
+  }
+  return lines;
+}
+
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName) {
+  const settings::SettingsRecord& s = settings::Settings;
+  EntryDates dates = DatesFor(entry);
+  WriteLines(EntryWithoutDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), s.Comment,
+                                     s.UnknownCode, s.FirstCode, dates.ArchiveDate));
+}
+
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName,
+                         const std::string& dirCode, platform::TextFile& descriptionFile) {
+  std::string descriptionText = GatherDescription(descriptionFile);
+  EntryDates dates = DatesFor(entry);
+  WriteLines(WrapDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), descriptionText, dirCode,
+                             settings::Settings.FirstCode, dates.ArchiveDate));
+}
+
+}  // namespace harvest

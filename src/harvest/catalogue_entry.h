@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dir_search.h"
+#include "platform/text_file.h"
+
+namespace harvest {
+
+// Appends the entry of one file to run::CatalogueFile, without description: the
+// entry line ends with Settings.Comment and Settings.UnknownCode.
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName);
+// The same with the description read from the open description file.
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName,
+                         const std::string& dirCode, platform::TextFile& descriptionFile);
+
+// The pure pieces of an entry. `firstCode` is Settings.FirstCode (W): the code
+// stands in columns W to W + 2, the entry line holds F = W - 35 description
+// characters and a continuation line K = W - 4. An empty `archiveDate` means the
+// archive date is not written.
+
+// The date half of a packed DOS time as month-day-year ("E") or day-month-year
+// ("F"), two digits each, taken without validation.
+std::string FileDateText(uint32_t time, char dateForm);
+
+// "(Archive date " + date + ")", and the line of its own that carries it.
+std::string ArchiveDateNote(const std::string& archiveDate);
+std::string ArchiveDateLine(const std::string& archiveDate, int firstCode);
+
+// Name, size right-aligned in 9 columns (a longer one written in full), two
+// blanks, entry date: the first 31 columns of every entry line.
+std::string EntryStart(const std::string& paddedName, int64_t size, const std::string& entryDate);
+
+// The lines of an entry without description.
+std::vector<std::string> EntryWithoutDescription(const std::string& entryStart, const std::string& comment,
+                                                 const std::string& unknownCode, int firstCode,
+                                                 const std::string& archiveDate);
+
+// The lines of an entry with description: the entry line, the word-wrapped
+// continuation lines and the archive date where it goes.
+std::vector<std::string> WrapDescription(const std::string& entryStart, const std::string& descriptionText,
+                                         const std::string& dirCode, int firstCode,
+                                         const std::string& archiveDate);
+
+}  // namespace harvest

@@ -1,0 +1,47 @@
+#include "harvest/dir_line.h"
+
+#include "settings/settings.h"
+
+namespace harvest {
+
+namespace {
+constexpr const char* kDirKeyword = "DIR";
+constexpr const char* kAllFiles = "/*.*";
+constexpr std::size_t kCodeLength = 3;
+
+std::string CollapseBlanks(const std::string& text) {
+  std::string result;
+  for (char c : text)
+    if (c != ' ' || result.empty() || result.back() != ' ') result += c;
+  return result;
+}
+}  // namespace
+
+bool IsDirLine(const std::string& line) { return settings::UpperCase(line.substr(0, 3)) == kDirKeyword; }
+
+DirLine ParseDirLine(const std::string& line) {
+  std::size_t equals = line.find('=');
+  std::size_t cut = equals == std::string::npos ? 1 : equals + 2;
+  std::string value = CollapseBlanks(cut < line.size() ? line.substr(cut) : std::string());
+
+  DirLine result;
+  std::size_t blank = value.find(' ');
+  if (blank == std::string::npos) {
+    result.DirCode = value.substr(0, kCodeLength);
+  } else {
+    result.DirCode = value.substr(blank + 1, kCodeLength);
+    value.erase(blank, 1 + kCodeLength);
+  }
+  result.DirCode.resize(kCodeLength, ' ');
+
+  if (value.find('.') == std::string::npos) value += kAllFiles;
+  result.SearchMask = value.substr(0, kDirLineCapacity);
+  return result;
+}
+
+std::string DirectoryPart(const std::string& searchMask) {
+  std::size_t slash = searchMask.rfind('/');
+  return slash == std::string::npos ? std::string() : searchMask.substr(0, slash + 1);
+}
+
+}  // namespace harvest

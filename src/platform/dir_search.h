@@ -1,0 +1,62 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Attribute bits of a directory entry, as DOS reports them.
+constexpr uint8_t kReadOnlyAttribute = 1;
+constexpr uint8_t kHiddenAttribute = 2;
+constexpr uint8_t kVolumeLabelAttribute = 8;
+constexpr uint8_t kDirectoryAttribute = 16;
+constexpr uint8_t kArchiveAttribute = 32;
+
+// The longest name a directory entry can hold (the 8.3 form).
+constexpr std::size_t kLongestEntryName = 12;
+
+// One result of the directory search.
+struct DirectoryEntry {
+  std::string Name;       // 1 to 12 characters, as stored
+  uint8_t Attribute = 0;  // 16 directory or 32 other, +1 read-only, +2 hidden
+  int64_t Size = 0;       // bytes
+  uint32_t Time = 0;      // DOS packed: date in the high 16 bits, time in the low
+};
+
+// A DOS-style directory search over a mask: the directory part (everything up to
+// the last "/", used as written; none means the current directory) and a DOS
+// wildcard as last component, matched without regard to letter case. Entries come
+// in byte order of name; "." and ".." are among them. A symbolic link is described
+// by what it points to. Names longer than 12 characters are passed over; the names
+// passed over by the latest FindFirst or FindNext are kept in PassedOver.
+class DirectorySearch {
+ public:
+  bool FindFirst(const std::string& mask);  // false: no entry, or no such directory
+  bool FindNext();                          // false: no further entry
+  const DirectoryEntry& Entry() const { return entry_; }
+  const std::vector<std::string>& PassedOver() const { return passedOver_; }
+
+ private:
+  bool Advance();
+
+  std::string directory_;
+  std::vector<std::string> names_;
+  std::size_t next_ = 0;
+  DirectoryEntry entry_;
+  std::vector<std::string> passedOver_;
+};
+
+// The pure pieces of the search.
+
+// DOS wildcard match: name and pattern are split at their last full stop into a
+// base and an extension (none: empty extension); in each part "*" matches the
+// rest of the part, "?" one character or the end of the part, other characters
+// themselves without regard to case. "*.*" matches every name.
+bool MatchesDosWildcard(const std::string& name, const std::string& pattern);
+
+// A local date and time packed the DOS way; years before 1980 give 1 January
+// 1980 0:00, years after 2107 (the last one DOS can hold) 31 December 2107 23:59:58.
+uint32_t PackDosTime(int year, int month, int day, int hour, int minute, int second);
+
+}  // namespace platform
