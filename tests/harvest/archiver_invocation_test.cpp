@@ -1,0 +1,184 @@
+#include "harvest/archiver_invocation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "run/run_state.h"
+#include "settings/settings.h"
+
+using harvest::RunStages;
+using harvest::StageServices;
+
+namespace {
+
+using Runs = std::vector<std::string>;
+
+struct Counts {
+  int zip, arj, lzh;
+  bool operator==(const Counts& o) const { return zip == o.zip && arj == o.arj && lzh == o.lzh; }
+};
+
+// Runs the stages with recording stand-ins: each archiver run is recorded as its
+// program path and command line, and the probe finds file_id.diz after a run of
+// one of the `succeeding` programs.
+struct StageRecorder {
+  Runs runs;
+  std::string lastProgram;
+  std::set<std::string> succeeding;
+
+  bool Run(const std::string& mask, const std::string& paddedName, const std::string& ext) {
+    StageServices services;
+    services.RunArchiver = [this](const std::string& program, const std::string& commandLine) {
+      runs.push_back(program + "|" + commandLine);
+      lastProgram = program;
+    };
+    services.ProbeDescriptionFile = [this]() { return succeeding.count(lastProgram) > 0; };
+    return RunStages(mask, paddedName, ext, services);
+  }
+};
+
+void ResetRunState(char lzhExe) {
+  run::ArchiverPrograms = {"/bin/pkunzip", "/bin/arj", "/bin/lha", "/bin/attrib"};
+  run::ZipCount = run::ArjCount = run::LzhCount = 0;
+  settings::Settings.LzhExe = lzhExe;
+}
+
+Counts Counters() { return {run::ZipCount, run::ArjCount, run::LzhCount}; }
+
+// The expected runs of a table row: "A" arj, "L" lha, "Z" pkunzip, in order.
+Runs ExpectedRuns(const std::string& stages, const std::string& paddedName) {
+  Runs runs;
+  for (char stage : stages) {
+    const std::string target = "/srv/files/" + paddedName + " file_id.diz";
+    if (stage == 'A') runs.push_back("/bin/arj| e -he -y " + target);
+    if (stage == 'L') runs.push_back("/bin/lha| e " + target);
+    if (stage == 'Z') runs.push_back("/bin/pkunzip|" + target);
+  }
+  return runs;
+}
+
+TEST(ArchiverInvocation, StageTable) {
+  struct Case {
+    const char* paddedName;
+    const char* ext;
+    char lzhExe;
+    std::set<std::string> succeeding;
+    const char* stages;
+    Counts counts;
+    bool logsUnknown;
+  } cases[] = {
+      {"GAME.ZIP    ", "ZIP", 'N', {"/bin/pkunzip"}, "Z", {1, 0, 0}, false},
+      {"GAME.ZIP    ", "ZIP", 'N', {}, "Z", {1, 0, 0}, false},  // counted before the run
+      {"game.zip    ", "zip", 'N', {}, "Z", {1, 0, 0}, false},  // the name as stored
+      {"GAME.ARJ    ", "ARJ", 'N', {}, "A", {0, 1, 0}, false},
+      {"GAME.SDN    ", "SDN", 'N', {"/bin/arj"}, "A", {0, 1, 0}, false},
+      {"GAME.SDN    ", "SDN", 'Y', {"/bin/lha", "/bin/pkunzip"}, "A", {0, 1, 0}, true},
+      {"OLD.LZH     ", "LZH", 'N', {}, "L", {0, 0, 1}, false},
+      {"DOC.LHA     ", "LHA", 'N', {"/bin/lha"}, "L", {0, 0, 1}, false},
+      {"doc.lha     ", "lha", 'Y', {}, "L", {0, 0, 1}, false},
+      // A plain program: every archiver tried, nothing counted, the log line.
+      {"TOOL.EXE    ", "EXE", 'N', {}, "AZ", {0, 0, 0}, true},
+      {"TOOL.EXE    ", "EXE", 'Y', {}, "ALZ", {0, 0, 0}, true},
+      // Self-extracting archives: counted under the archiver that gave the description.
+      {"PKG.EXE     ", "EXE", 'N', {"/bin/pkunzip", "/bin/lha"}, "AZ", {1, 0, 0}, false},
+      {"PKG.EXE     ", "EXE", 'Y', {"/bin/lha", "/bin/pkunzip"}, "AL", {0, 0, 1}, false},
+      {"pkg.exe     ", "exe", 'Y', {"/bin/arj", "/bin/lha"}, "A", {0, 1, 0}, false},
+      // Types no archiver handles, also those that SCANEXT lets through.
+      {"README.TXT  ", "TXT", 'Y', {"/bin/pkunzip"}, "", {0, 0, 0}, true},
+      {"NOTES.PAR   ", "PAR", 'Y', {}, "", {0, 0, 0}, true},
+      {"X.ZI        ", "ZI ", 'Y', {}, "", {0, 0, 0}, true},
+      {"ZIPFILE     ", "ZIP", 'N', {}, "Z", {1, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    ResetRunState(c.lzhExe);
+    StageRecorder recorder;
+    recorder.succeeding = c.succeeding;
+    bool ended = recorder.Run("/srv/files/*.*", c.paddedName, c.ext);
+    std::string label = std::string(c.paddedName) + " LZHEXE " + c.lzhExe;
+    EXPECT_EQ(recorder.runs, ExpectedRuns(c.stages, c.paddedName)) << label;
+    EXPECT_TRUE(Counters() == c.counts) << label << ": " << run::ZipCount << " " << run::ArjCount << " "
+                                        << run::LzhCount;
+    EXPECT_EQ(!ended, c.logsUnknown) << label;
+  }
+}
+
+TEST(ArchiverInvocation, CommandLinesFollowTheMask) {
+  ResetRunState('N');
+  StageRecorder recorder;
+  recorder.Run("/srv/files/*.ARJ", "GAME.ARJ    ", "ARJ");
+  recorder.Run("*.ZIP", "GAME.ZIP    ", "ZIP");  // no "/": the name alone, relative to the current directory
+  recorder.Run("/srv/new.upl", "GAME.LZH    ", "LZH");
+  EXPECT_EQ(recorder.runs, Runs({"/bin/arj| e -he -y /srv/files/GAME.ARJ     file_id.diz",
+                                 "/bin/pkunzip|GAME.ZIP     file_id.diz", "/bin/lha| e /srv/GAME.LZH     file_id.diz"}));
+}
+
+TEST(ArchiverInvocation, MissingArchiverStillCounts) {
+  ResetRunState('N');
+  run::ArchiverPrograms.Arj.clear();
+  StageRecorder recorder;
+  EXPECT_TRUE(recorder.Run("/srv/files/*.*", "GAME.ARJ    ", "ARJ"));
+  EXPECT_EQ(recorder.runs, Runs({"| e -he -y /srv/files/GAME.ARJ     file_id.diz"}));
+  EXPECT_EQ(run::ArjCount, 1);
+}
+
+TEST(ArchiverInvocation, CountersWrapAt16Bits) {
+  ResetRunState('N');
+  run::ZipCount = 65535;
+  StageRecorder recorder;
+  recorder.Run("/srv/files/*.*", "GAME.ZIP    ", "ZIP");
+  EXPECT_EQ(run::ZipCount, 0);
+}
+
+TEST(ArchiverInvocation, UnknownCompressorMessageQuotesThePaddedName) {
+  EXPECT_EQ(harvest::UnknownCompressorMessage("README.TXT  "), "unknow compressor for file \"README.TXT  \"");
+}
+
+// The probe and the removal in a directory of their own.
+class DescriptionFileInDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarvell-probe-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    char* previous = getcwd(nullptr, 0);
+    previous_ = previous;
+    std::free(previous);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    if (chdir(previous_.c_str()) != 0) {
+    }
+    unlink((dir_ + "/file_id.diz").c_str());
+    rmdir(dir_.c_str());
+  }
+  static bool DizExists() {
+    struct stat st {};
+    return stat("file_id.diz", &st) == 0;
+  }
+
+  std::string dir_, previous_;
+};
+
+TEST_F(DescriptionFileInDirectory, ProbeAndRemove) {
+  EXPECT_FALSE(harvest::ProbeDescriptionFile());
+
+  std::ofstream("file_id.diz") << "";
+  EXPECT_TRUE(harvest::ProbeDescriptionFile());  // found, and deleted since it is empty
+  EXPECT_FALSE(DizExists());
+
+  std::ofstream("file_id.diz") << "A game\r\n";
+  chmod("file_id.diz", 0444);  // a read-only one can be opened too
+  EXPECT_TRUE(harvest::ProbeDescriptionFile());
+  EXPECT_TRUE(DizExists());
+  harvest::RemoveDescriptionFile();
+  EXPECT_FALSE(DizExists());
+}
+
+}  // namespace
