@@ -88,12 +88,12 @@ void BuildEntryIndex() {
     if (!IsContinuationLine(line)) {
       if (EntryCount == kEntryIndexSize) RefuseTooManyEntries();
       if (entryBegun) EntryIndex[EntryCount]->LastRecord = LineStore.Position() - 1;
-      std::unique_ptr<IndexEntry> entry(new IndexEntry);
+      IndexEntry* entry = new IndexEntry;
+      EntryIndex[EntryCount + 1] = entry;
+      ++EntryCount;
       entry->DateKey = DateKeyOf(line, settings::Settings.DateForm);
       entry->NameKey = NameKeyOf(line);
       entry->FirstRecord = entry->LastRecord = LineStore.Position();
-      EntryIndex[EntryCount + 1] = std::move(entry);
-      ++EntryCount;
       entryBegun = true;
     }
     LineRecord record = MakeLineRecord(line);
@@ -108,7 +108,10 @@ void BuildEntryIndex() {
 }
 
 void ReleaseEntries(int32_t first, int32_t last) {
-  for (int32_t slot = first; slot <= last; ++slot) EntryIndex[slot].reset();
+  for (int32_t slot = first; slot <= last; ++slot) {
+    delete EntryIndex[slot];
+    EntryIndex[slot] = nullptr;
+  }
 }
 
 void TryCloseLineStore() { LineStore.TryClose(); }

@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "catalogue/index_key.h"
@@ -17,13 +16,14 @@ struct IndexEntry {
   int32_t LastRecord = 0;   // the entry's last line
 };
 
-// The entry index: slots 1 to kEntryIndexSize, filled 1 to EntryCount; each
-// slot owns its entry.
+// The entry index: slots 1 to kEntryIndexSize, filled 1 to EntryCount. Each
+// slot owns the entry it refers to (ReleaseEntries deletes it); an empty slot
+// holds nullptr.
 constexpr int32_t kEntryIndexSize = 5000;
 
 struct EntryIndexTable {
-  std::array<std::unique_ptr<IndexEntry>, kEntryIndexSize> Slots;
-  std::unique_ptr<IndexEntry>& operator[](int32_t slot) { return Slots[slot - 1]; }
+  std::array<IndexEntry*, kEntryIndexSize> Slots{};
+  IndexEntry*& operator[](int32_t slot) { return Slots[slot - 1]; }
 };
 
 extern EntryIndexTable EntryIndex;

@@ -51,12 +51,4 @@ IndexKey NameKeyOf(const std::string& line) {
   return MakeKey(line.substr(0, dot));
 }
 
-int CompareKeys(const IndexKey& a, const IndexKey& b) {
-  // The zero filling makes a key compare below every longer key it begins;
-  // the length settles keys that differ only by trailing zero characters.
-  int order = std::memcmp(a.Text, b.Text, kKeyCapacity);
-  if (order != 0) return order;
-  return static_cast<int>(a.Length) - static_cast<int>(b.Length);
-}
-
 }  // namespace catalogue

@@ -27,23 +27,24 @@ int32_t ExchangeSort(SortOrder order, void (*showPass)(int32_t)) {
   bool exchanged;
   do {
     exchanged = false;
+    // The entries of slots i and i + 1 are also held in `lower` and `upper`, so
+    // that each visit reads one slot only.
+    IndexEntry* lower = EntryIndex[1];
     for (int32_t i = 1; i < bound; ++i) {
-      std::unique_ptr<IndexEntry>& lower = EntryIndex[i];
-      std::unique_ptr<IndexEntry>& upper = EntryIndex[i + 1];
+      IndexEntry* upper = EntryIndex[i + 1];
+      auto exchange = [&] {
+        EntryIndex[i] = upper;
+        EntryIndex[i + 1] = lower;
+        std::swap(lower, upper);
+        exchanged = true;
+      };
       // Three tests in turn, each on the slots as the one before left them.
-      if (byDate && CompareKeys(lower->DateKey, upper->DateKey) > 0) {
-        std::swap(lower, upper);
-        exchanged = true;
-      }
+      if (byDate && CompareKeys(lower->DateKey, upper->DateKey) > 0) exchange();
       if (order == SortOrder::DateName && CompareKeys(lower->DateKey, upper->DateKey) == 0 &&
-          CompareKeys(lower->NameKey, upper->NameKey) < 0) {
-        std::swap(lower, upper);
-        exchanged = true;
-      }
-      if (order == SortOrder::Name && CompareKeys(lower->NameKey, upper->NameKey) < 0) {
-        std::swap(lower, upper);
-        exchanged = true;
-      }
+          CompareKeys(lower->NameKey, upper->NameKey) < 0)
+        exchange();
+      if (order == SortOrder::Name && CompareKeys(lower->NameKey, upper->NameKey) < 0) exchange();
+      lower = upper;
     }
     --bound;
     showPass(EntryCount - bound + 1);

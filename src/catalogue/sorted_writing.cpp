@@ -31,7 +31,8 @@ void WriteSortedCatalogue() {
       LineStore.Read(reinterpret_cast<char*>(&record));
       run::CatalogueFile.WriteLine(LineOf(record));
     }
-    EntryIndex[slot].reset();
+    delete EntryIndex[slot];
+    EntryIndex[slot] = nullptr;
   }
   IndexInUse = false;
 

@@ -10,7 +10,10 @@
 namespace platform {
 
 namespace {
-constexpr std::size_t kBlockRecords = 512;
+constexpr std::size_t kBlockRecords = 512;  // appends written at once
+// Records read at once: small, since a sorted catalogue is read in entry
+// order, which is far from file order.
+constexpr std::size_t kReadBlockRecords = 64;
 }
 
 RecordFile::~RecordFile() { TryClose(); }
@@ -75,13 +78,16 @@ void RecordFile::Read(char* record) {
   std::size_t cached = buffer_.size() / recordSize_;
   if (writing_ || position_ < bufferFirst_ ||
       position_ >= bufferFirst_ + static_cast<int32_t>(cached)) {
-    buffer_.resize(kBlockRecords * recordSize_);
-    off_t offset = static_cast<off_t>(position_) * static_cast<off_t>(recordSize_);
+    // Blocks start at multiples of their size, so that reading moving backwards
+    // reads each block once, as reading moving forwards does.
+    int32_t first = position_ - position_ % static_cast<int32_t>(kReadBlockRecords);
+    buffer_.resize(kReadBlockRecords * recordSize_);
+    off_t offset = static_cast<off_t>(first) * static_cast<off_t>(recordSize_);
     ssize_t n;
     do {
       n = ::pread(fd_, &buffer_[0], buffer_.size(), offset);
     } while (n < 0 && errno == EINTR);
-    if (n < static_cast<ssize_t>(recordSize_)) {
+    if (n < static_cast<ssize_t>((position_ - first + 1) * recordSize_)) {
       int err = n < 0 ? errno : EIO;  // a record past the end is a read failure
       buffer_.clear();
       ReportIoFailure(err);
@@ -89,7 +95,7 @@ void RecordFile::Read(char* record) {
       return;
     }
     buffer_.resize(static_cast<std::size_t>(n) / recordSize_ * recordSize_);
-    bufferFirst_ = position_;
+    bufferFirst_ = first;
   }
   std::memcpy(record, buffer_.data() + (position_ - bufferFirst_) * recordSize_, recordSize_);
   ++position_;

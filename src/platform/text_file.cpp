@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,14 +100,21 @@ bool TextFile::AtEnd() {
 std::string TextFile::ReadLine(std::size_t capacity) {
   std::string line;
   for (;;) {
-    int c = Peek();
-    if (c < 0 || c == kCtrlZ) break;
+    if (Peek() < 0) break;
+    // The buffered run of characters up to a carriage return or a Ctrl-Z,
+    // taken as far as the capacity allows.
+    const char* run = buffer_.data() + readPos_;
+    const char* end = buffer_.data() + buffer_.size();
+    const char* stop = run;
+    while (stop < end && *stop != '\r' && *stop != kCtrlZ) ++stop;
+    std::size_t length = static_cast<std::size_t>(stop - run);
+    line.append(run, std::min(length, capacity - line.size()));
+    readPos_ += length;
+    if (stop == end) continue;
+    if (*stop == kCtrlZ) break;
     ++readPos_;
-    if (c == '\r') {
-      if (Peek() == '\n') ++readPos_;
-      break;
-    }
-    if (line.size() < capacity) line += static_cast<char>(c);
+    if (Peek() == '\n') ++readPos_;
+    break;
   }
   return line;
 }

@@ -27,11 +27,11 @@ void FillIndex(const std::vector<Entry>& entries) {
   catalogue::ReleaseEntries(1, catalogue::kEntryIndexSize);
   EntryCount = static_cast<int32_t>(entries.size());
   for (int32_t slot = 1; slot <= EntryCount; ++slot) {
-    auto entry = std::make_unique<catalogue::IndexEntry>();
+    auto* entry = new catalogue::IndexEntry;
     entry->NameKey = catalogue::MakeKey(entries[slot - 1].name);
     entry->DateKey = catalogue::MakeKey(entries[slot - 1].date);
     entry->FirstRecord = entry->LastRecord = slot - 1;
-    EntryIndex[slot] = std::move(entry);
+    EntryIndex[slot] = entry;
   }
   shown.clear();
 }

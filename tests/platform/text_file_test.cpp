@@ -50,6 +50,21 @@ TEST(TextFile, LongFileAcrossBuffers) {
   EXPECT_EQ(lines[12345], "line 12345");
 }
 
+TEST(TextFile, LinesAcrossTheReadBufferEdge) {
+  // The reading buffer holds 64 KiB: a CR LF split by its edge, and a long line
+  // cut to its capacity across it.
+  constexpr std::size_t kEdge = 64 * 1024;
+  const std::string first(kEdge - 1, 'a');
+  const std::string longLine = std::string(50, 'b') + std::string(100, 'c');
+  const std::string content = first + "\r\n" + "x\r\n" + std::string(kEdge - 50 - 4, 'd') + "\r\n" + longLine + "\r\nz";
+  Lines lines = ReadAll(content, 82);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], std::string(82, 'a'));
+  EXPECT_EQ(lines[1], "x");
+  EXPECT_EQ(lines[3], longLine.substr(0, 82));
+  EXPECT_EQ(lines[4], "z");
+}
+
 TEST(TextFile, WritesCrLfAndAppends) {
   testing_support::Sandbox box;
   platform::TextFile file;
