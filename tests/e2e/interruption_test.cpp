@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 #include <string>
 
 #include "support/sandbox.h"
@@ -16,7 +20,7 @@ using testing_support::TerminalModel;
 
 namespace {
 
-const char* const kBox[] = {
+const char* const kBoxRows[] = {
     "╔════════════════════════════════════════════════════════╗",
     "║    Tarvell v1.01             interrupt box             ║",
     "╠════════════════════════════════════════════════════════╣",
@@ -40,7 +44,7 @@ TEST(InterruptBox, CtrlBreakDuringTheAttribWarningPause) {
   TerminalModel screen;
   screen.Feed(run.Output());
   for (int row = 8; row <= 17; ++row) {
-    EXPECT_EQ(screen.Text(12, row, 58), kBox[row - 8]) << "row " << row;
+    EXPECT_EQ(screen.Text(12, row, 58), kBoxRows[row - 8]) << "row " << row;
     EXPECT_EQ(screen.Text(1, row, 11), std::string(11, ' '));
     EXPECT_EQ(screen.Colour(12, row), 97);  // white
   }
@@ -55,6 +59,124 @@ TEST(InterruptBox, CtrlBreakDuringTheAttribWarningPause) {
             CrLf({"", "----------  DAY, Tarvell v1.01", "# hh:mm:ss  begin of run...", "Tarvell v1.01",
                   "# hh:mm:ss  Warning! \"attrib\" not in Dos path...",
                   "# hh:mm:ss  Program halted by operator with \"Ctrl-Break\""}));
+}
+
+
+// A sandbox with stand-in archivers and a directory of files to catalogue.
+struct HarvestSandbox : Sandbox {
+  HarvestSandbox() {
+    WriteStandIn("attrib", "exit 0");
+    WriteStandIn("arj", "exit 0");
+    WriteStandIn("lha", "exit 0");
+    MakeDir("files");
+  }
+  void Configure(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> lines = extra;
+    lines.push_back("DIR = " + Path("files") + " DEM");
+    WriteFile("tarvell.cfg", testing_support::ValidConfig(lines));
+  }
+  PtyRun* Start() { return new PtyRun(Root(), {"/CFG=tarvell.cfg"}, Path("bin")); }
+  // Neither a catalogue nor the line store is left.
+  void ExpectNothingLeft() {
+    EXPECT_FALSE(Exists("FILES.LST"));
+    EXPECT_FALSE(Exists("tarvell.tmp"));
+  }
+  std::string LastLogLine() {
+    std::string log = ReadFile("tarvell.log");
+    std::size_t end = log.rfind("\r\n");
+    std::size_t start = log.rfind("\r\n", end - 1);
+    return log.substr(start + 2, end - start - 2).substr(12);  // without the stamp
+  }
+};
+
+TerminalModel ScreenOf(const PtyRun& run) {
+  TerminalModel screen;
+  screen.Feed(run.Output());
+  return screen;
+}
+
+TEST(Interruption, BreakOrTerminateDuringTheHarvest) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    HarvestSandbox box;
+    // A SIGINT that comes while an archiver runs is lost (the break key is the
+    // archiver's then), so it is sent again and again until one comes between two.
+    box.WriteStandIn("pkunzip", "printf 'A game\\r\\n' > file_id.diz");
+    for (int i = 0; i < 1000; ++i) box.WriteFile("files/GAME" + std::to_string(i) + ".ZIP", "zip");
+    box.Configure();
+    std::unique_ptr<PtyRun> run(box.Start());
+    ASSERT_TRUE(run->WaitFor("GAME1", 10000));
+    ASSERT_TRUE(run->SignalUntilExit(signal, 7, 60000));
+    EXPECT_EQ(run->Finish(), 255);
+    TerminalModel screen = ScreenOf(*run);
+    EXPECT_EQ(screen.Text(12, 12, 58), kBoxRows[4]);
+    EXPECT_EQ(box.LastLogLine(), "Program halted by operator with \"Ctrl-Break\"");
+    box.ExpectNothingLeft();
+  }
+}
+
+TEST(Interruption, NoRoomForTheCatalogue) {
+  HarvestSandbox box;
+  box.WriteStandIn("pkunzip", "printf 'A game\\r\\n' > file_id.diz");
+  box.WriteFile("files/GAME.ZIP", "zip");
+  box.Configure();
+  ASSERT_EQ(symlink("/dev/full", box.Path("FILES.LST").c_str()), 0);
+  std::unique_ptr<PtyRun> run(box.Start());
+  EXPECT_EQ(run->Finish(), 255);
+  TerminalModel screen = ScreenOf(*run);
+  EXPECT_EQ(screen.Text(12, 12, 58), "║ The program has been interrupted by I/O Error 28       ║");
+  EXPECT_EQ(box.LastLogLine(), "Program halted by I/O error");
+  box.ExpectNothingLeft();
+}
+
+// The console blocks once the test stops reading the terminal, so a signal sent
+// then is acted on inside the phase whose label was seen last.
+TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
+  struct Case {
+    const char* label;
+    const char* lastLogLine;
+  } cases[] = {{"scan #", "begin of index building..."},
+               {"sort #", "begin of index sorting..."},
+               {"write #", "begin of file writing..."}};
+  for (const Case& c : cases) {
+    HarvestSandbox box;
+    box.WriteStandIn("pkunzip", "exit 0");
+    // 4000 plain files: each gets an entry without description; their names come
+    // in ascending order, the reverse of SORT = N, so the sort makes many passes.
+    for (int i = 0; i < 4000; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%07d.TXT", i);
+      box.WriteFile(std::string("files/") + name, "");
+    }
+    box.Configure({"SCANEXT = N", "SORT = N"});
+    std::unique_ptr<PtyRun> run(box.Start());
+    ASSERT_TRUE(run->WaitFor(c.label, 60000)) << c.label;
+    run->Signal(SIGINT);
+    EXPECT_EQ(run->Finish(), 255);
+    std::string log = box.ReadFile("tarvell.log");
+    std::size_t halted = log.rfind("Program halted by operator");
+    ASSERT_NE(halted, std::string::npos) << c.label;
+    std::size_t before = log.rfind("\r\n", halted - 14);
+    std::size_t start = log.rfind("\r\n", before - 1) + 2;
+    EXPECT_EQ(log.substr(start + 12, before - start - 12), c.lastLogLine);
+    box.ExpectNothingLeft();
+  }
+}
+
+TEST(Interruption, PlannedExitsShowNoBox) {
+  HarvestSandbox fourBox;
+  fourBox.Configure({"FILE = nodir/FILES.LST"});
+  std::unique_ptr<PtyRun> four(fourBox.Start());
+  EXPECT_EQ(four->Finish(), 4);
+  EXPECT_EQ(four->Output().find("interrupt box"), std::string::npos);
+  EXPECT_EQ(ScreenOf(*four).Text(1, 2, 22), "Impossible to create \"");
+
+  HarvestSandbox sevenBox;
+  sevenBox.WriteStandIn("pkunzip", "exit 0");
+  sevenBox.Configure();  // an empty directory: nothing catalogued
+  std::unique_ptr<PtyRun> seven(sevenBox.Start());
+  EXPECT_EQ(seven->Finish(), 7);
+  EXPECT_EQ(seven->Output().find("interrupt box"), std::string::npos);
+  EXPECT_TRUE(sevenBox.Exists("FILES.LST"));  // the empty catalogue stays
 }
 
 }  // namespace

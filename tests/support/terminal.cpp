@@ -166,6 +166,10 @@ bool PtyRun::WaitFor(const std::string& text, int timeoutMs) {
   return true;
 }
 
+void PtyRun::Signal(int signal) {
+  if (!ended_) kill(pid_, signal);
+}
+
 bool PtyRun::SignalUntilExit(int signal, int intervalMs, int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!Reap(false)) {

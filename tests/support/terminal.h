@@ -51,6 +51,8 @@ class PtyRun {
 
   // Reads output until `text` has appeared (true) or the timeout passed.
   bool WaitFor(const std::string& text, int timeoutMs);
+  // Sends the signal once.
+  void Signal(int signal);
   // Sends the signal every `intervalMs` until the process ends or the timeout
   // passed; true when it ended.
   bool SignalUntilExit(int signal, int intervalMs, int timeoutMs);
