@@ -50,8 +50,8 @@ void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
   DescriptionFile.Close();
   RemoveDescriptionFile();
 }
-}  // namespace
 
+// One DIR line: every selected file the search finds through it gets its entry.
 void HarvestDirectory(const std::string& line) {
   const DirLine dir = ParseDirLine(line);
   LogLine(kSearchingIn + dir.SearchMask);
@@ -62,6 +62,7 @@ void HarvestDirectory(const std::string& line) {
     HarvestEntry(search.Entry(), dir);
   }
 }
+}  // namespace
 
 bool CatalogueIsEmpty() { return platform::FileSize(settings::Settings.OutputFile) == 0; }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 
 namespace harvest {
 
@@ -7,9 +6,6 @@ namespace harvest {
 // catalogue; closes the configuration file and the catalogue, and halts with
 // exit code 7 when nothing was catalogued.
 void HarvestDescriptions();
-
-// One DIR line: every selected file the search finds through it gets its entry.
-void HarvestDirectory(const std::string& line);
 
 // True when the closed catalogue holds no byte.
 bool CatalogueIsEmpty();

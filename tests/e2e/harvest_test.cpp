@@ -73,14 +73,12 @@ struct HarvestSandbox : Sandbox {
   }
 };
 
-struct Stamps {
-  std::vector<std::string> times;  // the "# hh:mm:ss  " of every stamped line, in order
-};
-Stamps StampsOf(const std::string& log) {
-  Stamps s;
+// The "# hh:mm:ss  " of every stamped line of a log, in order.
+std::vector<std::string> StampsOf(const std::string& log) {
+  std::vector<std::string> stamps;
   for (std::size_t at = log.find("\r\n# "); at != std::string::npos; at = log.find("\r\n# ", at + 1))
-    s.times.push_back(log.substr(at + 2, 12));
-  return s;
+    stamps.push_back(log.substr(at + 2, 12));
+  return stamps;
 }
 
 TEST(Harvest, CataloguesEveryDirLineWithAndWithoutDescriptions) {
@@ -258,9 +256,9 @@ TEST(Harvest, NothingCataloguedEndsWithSeven) {
     std::string raw = box.ReadFile("tarvell.log");
     EXPECT_EQ(MaskClock(raw), kRunHeader + CrLf(log));
     // The halt line carries the stamp of the end line.
-    Stamps stamps = StampsOf(raw);
-    ASSERT_GE(stamps.times.size(), 2u);
-    EXPECT_EQ(stamps.times[stamps.times.size() - 1], stamps.times[stamps.times.size() - 2]);
+    std::vector<std::string> stamps = StampsOf(raw);
+    ASSERT_GE(stamps.size(), 2u);
+    EXPECT_EQ(stamps[stamps.size() - 1], stamps[stamps.size() - 2]);
     EXPECT_EQ(r.screen, kScreenHeader);  // no message, no box
     EXPECT_TRUE(box.Exists("FILES.LST"));
     EXPECT_EQ(box.ReadFile("FILES.LST"), "");
