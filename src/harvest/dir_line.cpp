@@ -6,6 +6,7 @@ namespace harvest {
 
 namespace {
 constexpr const char* kDirKeyword = "DIR";
+constexpr const char* kCurrentDirectory = "./";
 constexpr const char* kAllFiles = "/*.*";
 constexpr std::size_t kCodeLength = 3;
 
@@ -41,7 +42,9 @@ DirLine ParseDirLine(const std::string& line) {
 
 std::string DirectoryPart(const std::string& searchMask) {
   std::size_t slash = searchMask.rfind('/');
-  return slash == std::string::npos ? std::string() : searchMask.substr(0, slash + 1);
+  // A bare mask names the current directory; "./" keeps a name such as -x.ZIP
+  // from reaching the archiver as an option.
+  return slash == std::string::npos ? std::string(kCurrentDirectory) : searchMask.substr(0, slash + 1);
 }
 
 }  // namespace harvest

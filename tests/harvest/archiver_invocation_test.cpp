@@ -113,10 +113,10 @@ TEST(ArchiverInvocation, CommandLinesFollowTheMask) {
   ResetRunState('N');
   StageRecorder recorder;
   recorder.Run("/srv/files/*.ARJ", "GAME.ARJ    ", "ARJ");
-  recorder.Run("*.ZIP", "GAME.ZIP    ", "ZIP");  // no "/": the name alone, relative to the current directory
+  recorder.Run("*.ZIP", "GAME.ZIP    ", "ZIP");  // no "/": the current directory
   recorder.Run("/srv/new.upl", "GAME.LZH    ", "LZH");
   EXPECT_EQ(recorder.runs, Runs({"/bin/arj| e -he -y /srv/files/GAME.ARJ     file_id.diz",
-                                 "/bin/pkunzip|GAME.ZIP     file_id.diz", "/bin/lha| e /srv/GAME.LZH     file_id.diz"}));
+                                 "/bin/pkunzip|./GAME.ZIP     file_id.diz", "/bin/lha| e /srv/GAME.LZH     file_id.diz"}));
 }
 
 TEST(ArchiverInvocation, MissingArchiverStillCounts) {
