@@ -1,7 +1,5 @@
 #include "catalogue/index_key.h"
 
-#include <cstring>
-
 namespace catalogue {
 
 namespace {
@@ -30,11 +28,19 @@ std::string Century(const std::string& year) {
 IndexKey MakeKey(const std::string& text) {
   IndexKey key;
   key.Length = static_cast<uint8_t>(text.size() < kKeyCapacity ? text.size() : kKeyCapacity);
-  std::memcpy(key.Text, text.data(), key.Length);
+  for (std::size_t i = 0; i < kKeyCapacity; ++i) {
+    unsigned char c = i < key.Length ? static_cast<unsigned char>(text[i]) : 0;
+    key.Packed = key.Packed << 8 | c;
+  }
   return key;
 }
 
-std::string KeyText(const IndexKey& key) { return std::string(key.Text, key.Length); }
+std::string KeyText(const IndexKey& key) {
+  std::string text;
+  for (std::size_t i = 0; i < key.Length; ++i)
+    text += static_cast<char>(key.Packed >> (8 * (kKeyCapacity - 1 - i)) & 0xff);
+  return text;
+}
 
 IndexKey DateKeyOf(const std::string& line, char dateForm) {
   std::string year = Columns(line, kYearColumn);

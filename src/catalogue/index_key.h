@@ -1,15 +1,16 @@
 #pragma once
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace catalogue {
 
-// A sort key of at most 8 characters. The unused characters are always 0, so
-// two keys compare by one fixed-size memcmp and, when that ties, by length.
+// A sort key of at most 8 characters, held as one number: the first character
+// in the highest byte, the unused bytes 0. Numbers then compare as the
+// characters do by unsigned code, and a key compares below every longer key it
+// begins; the length settles keys that differ only by trailing zero characters.
 struct IndexKey {
+  uint64_t Packed = 0;
   uint8_t Length = 0;
-  char Text[8] = {};
 };
 
 constexpr std::size_t kKeyCapacity = 8;
@@ -28,24 +29,10 @@ IndexKey DateKeyOf(const std::string& line, char dateForm);
 // The characters before the first "." of the line, at most 8; empty without ".".
 IndexKey NameKeyOf(const std::string& line);
 
-// The eight characters as one number, the first in the highest byte, so that
-// numbers compare as the characters do by unsigned code.
-inline uint64_t KeyBits(const IndexKey& key) {
-  uint64_t bits;
-  std::memcpy(&bits, key.Text, sizeof bits);
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  bits = __builtin_bswap64(bits);
-#endif
-  return bits;
-}
-
 // Character by character by unsigned code; a key that is the beginning of the
-// other is the lower. Negative, 0 or positive. The zero filling makes a key
-// compare below every longer key it begins; the length settles keys that
-// differ only by trailing zero characters. Inline: the sort's inner loop.
+// other is the lower. Negative, 0 or positive. Inline: the sort's inner loop.
 inline int CompareKeys(const IndexKey& a, const IndexKey& b) {
-  uint64_t x = KeyBits(a), y = KeyBits(b);
-  if (x != y) return x < y ? -1 : 1;
+  if (a.Packed != b.Packed) return a.Packed < b.Packed ? -1 : 1;
   return static_cast<int>(a.Length) - static_cast<int>(b.Length);
 }
 

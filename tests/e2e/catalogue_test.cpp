@@ -151,6 +151,7 @@ TEST(SortedCatalogue, NameOrdersAndTheScreenAtTheEnd) {
     EXPECT_EQ(screen.Colour(9, 14), 95);  // light magenta
     EXPECT_EQ(screen.CursorColumn(), 1);
     EXPECT_EQ(screen.CursorRow(), 21);
+    EXPECT_EQ(screen.CurrentColour(), 95);  // left at light magenta
   }
 }
 
