@@ -25,6 +25,10 @@ constexpr int kScanLabelColumn = 36;
 constexpr const char* kScanLabel = "scan #";
 constexpr int kExitTooManyEntries = 5;
 constexpr std::size_t kCentredWidth = 78;
+constexpr const char* kBeginBuilding = "begin of index building...";
+constexpr const char* kEndBuilding = "end of index building...";
+constexpr const char* kTooManyLogged = "too many files ";
+constexpr const char* kTooManyShown = "Too many files ";
 
 std::string LimitText() { return "(max is " + std::to_string(kEntryIndexSize) + ") - Program halted!"; }
 
@@ -37,7 +41,7 @@ std::string Centred(std::string text) {
 // A 5001st entry: nothing of the run is left on disk but the log.
 [[noreturn]] void RefuseTooManyEntries() {
   console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped("too many files " + LimitText());
+  console::WriteStamped(kTooManyLogged + LimitText());
   console::CloseRunLog();
   run::CatalogueFile.Close();
   platform::Delete(settings::Settings.OutputFile);
@@ -46,7 +50,7 @@ std::string Centred(std::string text) {
   ReleaseEntries(1, EntryCount);
   platform::WriteLineEnd();
   platform::WriteLineEnd();
-  console::WriteScreenLine(Centred("Too many files " + LimitText()));
+  console::WriteScreenLine(Centred(kTooManyShown + LimitText()));
   run::PlannedExit(kExitTooManyEntries);
 }
 }  // namespace
@@ -78,7 +82,7 @@ void BuildEntryIndex() {
   console::ClearProgressRow();
   console::ShowPhaseLabel(kScanLabelColumn, kScanLabel);
   console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped("begin of index building...");
+  console::WriteStamped(kBeginBuilding);
   IndexInUse = true;
   WriteIndex = 1;
 
@@ -102,7 +106,7 @@ void BuildEntryIndex() {
   if (entryBegun) EntryIndex[EntryCount]->LastRecord = LineStore.Position() - 1;
 
   console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped("end of index building...");
+  console::WriteStamped(kEndBuilding);
   run::CatalogueFile.Close();
   LineStore.Close();
 }

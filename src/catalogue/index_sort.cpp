@@ -12,6 +12,8 @@ namespace catalogue {
 namespace {
 constexpr int kSortLabelColumn = 36;
 constexpr const char* kSortLabel = "sort #";
+constexpr const char* kBeginSorting = "begin of index sorting...";
+constexpr const char* kEndSorting = "end of index sorting...";
 }  // namespace
 
 SortOrder SortOrderOf(const std::string& sortMode) {
@@ -54,11 +56,11 @@ int32_t ExchangeSort(SortOrder order, void (*showPass)(int32_t)) {
 
 void SortEntryIndex() {
   console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped("begin of index sorting...");
+  console::WriteStamped(kBeginSorting);
   console::ShowPhaseLabel(kSortLabelColumn, kSortLabel);
   ExchangeSort(SortOrderOf(settings::Settings.SortMode), console::ShowCounter);
   console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped("end of index sorting...");
+  console::WriteStamped(kEndSorting);
 }
 
 }  // namespace catalogue

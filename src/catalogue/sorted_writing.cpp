@@ -11,6 +11,8 @@ namespace catalogue {
 namespace {
 constexpr int kWriteLabelColumn = 35;
 constexpr const char* kWriteLabel = "write #";
+constexpr const char* kBeginWriting = "begin of file writing...";
+constexpr const char* kEndWriting = "end of file writing...";
 }  // namespace
 
 void WriteSortedCatalogue() {
@@ -19,7 +21,7 @@ void WriteSortedCatalogue() {
   LineStore.OpenRead(LineStoreName);
   console::ShowPhaseLabel(kWriteLabelColumn, kWriteLabel);
   console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped("begin of file writing...");
+  console::WriteStamped(kBeginWriting);
 
   LineRecord record;
   for (int32_t slot = 1; slot <= EntryCount; ++slot) {
@@ -37,7 +39,7 @@ void WriteSortedCatalogue() {
   IndexInUse = false;
 
   console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped("end of file writing...");
+  console::WriteStamped(kEndWriting);
 }
 
 }  // namespace catalogue
