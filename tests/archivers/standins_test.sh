@@ -1,0 +1,502 @@
+#!/bin/sh
+# Checks the archiver stand-ins (archivers/pkunzip, arj, lha, attrib) against
+# real archives made here, under each set of real tools they may fall back to.
+#
+# usage: standins_test.sh [ARCHIVERS_DIR]
+#
+# Every case runs a stand-in in a fresh empty directory and then checks that
+# the directory holds exactly the expected ./file_id.diz (or nothing), that
+# the directory around it and the archive directory are unchanged, and that
+# a stand-in that succeeded printed nothing.
+
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+A=$(cd "${1:-$here/../../archivers}" && pwd) || exit 1
+
+# Tools needed to make the archives and to run the stand-ins under.
+missing=
+for pair in zip:zip unzip:unzip arj:arj lhasa:lhasa jlha:jlha-utils \
+	7z:p7zip-full bsdtar:libarchive-tools python3:python3; do
+	command -v "${pair%%:*}" >/dev/null 2>&1 || missing="$missing ${pair#*:}"
+done
+if [ -n "$missing" ]; then
+	if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+		echo "installing:$missing"
+		export DEBIAN_FRONTEND=noninteractive
+		apt-get -y install -qq $missing >/dev/null 2>&1 ||
+			{ apt-get update -qq && apt-get -y install -qq $missing >/dev/null; } ||
+			{ echo "could not install:$missing"; exit 1; }
+	else
+		echo "missing packages:$missing (as root: apt-get install$missing)"
+		exit 1
+	fi
+fi
+
+W=$(mktemp -d "${TMPDIR:-/tmp}/standins.XXXXXX") || exit 1
+trap 'rm -rf "$W"' EXIT
+trap 'exit 1' HUP INT TERM
+SRC=$W/src		# the archives
+BOX=$W/box		# holds only run/, the stand-ins' working directory
+ST=$W/stage		# files being packed
+mkdir "$SRC" "$BOX" "$ST" "$W/bin" || exit 1
+TIMEOUT=$(command -v timeout)
+passed=0
+failed=0
+ok() { passed=$((passed + 1)); echo "ok   $1"; }
+bad() { failed=$((failed + 1)); echo "FAIL $1: $2"; }
+
+# Descriptions. The CR LF line ends are what DOS archives carry.
+dz() { printf "$2" >"$W/$1"; }
+dz D_UP 'UPPER-CASE FILE_ID.DIZ\r\nsecond line\r\n'
+dz D_LOW 'lower-case file_id.diz\r\n'
+dz D_MIX 'Mixed-case File_Id.Diz\r\n'
+dz D_SUB 'the one in SUB/, never taken\r\n'
+dz D_DECOY 'decoy archive picked by a wildcard\r\n'
+dz D_X 'x\r\n'
+head -c 1048576 /dev/zero | tr '\0' 'M' >"$W/D_MAX"
+head -c 1048577 /dev/zero | tr '\0' 'O' >"$W/D_OVER"
+head -c 2097152 /dev/zero | tr '\0' 'B' >"$W/D_BIG"
+: >"$W/D_EMPTY"
+printf 'readme\r\n' >"$W/README"
+
+# put PATH DESC: stage a file for the next archive.
+put() {
+	mkdir -p "$ST/$(dirname "$1")" && cp "$W/$2" "$ST/$1"
+}
+clear_stage() { rm -rf "$ST" && mkdir "$ST"; }
+zipit() { out=$1; shift; (cd "$ST" && zip -q -X "$SRC/$out" "$@") && clear_stage; }
+arjit() { out=$1; shift; (cd "$ST" && arj a "$SRC/$out" "$@" >/dev/null) && clear_stage; }
+lzhit() { out=$1; shift; (cd "$ST" && jlha "${LZHCMD:-a}" "$SRC/$out" "$@" >/dev/null) && clear_stage; }
+stub() { printf 'MZ\220\0\3\0\0\0This program cannot be run in DOS mode.\r\n$'; head -c 1500 /dev/zero | tr '\0' '\351'; }
+
+# Python writes what the real tools refuse to make.
+py() { python3 - "$SRC" "$W" "$@"; }
+
+# ---- ZIP and self-extracting EXE files
+put FILE_ID.DIZ D_UP; put README.TXT README; zipit UP.ZIP FILE_ID.DIZ README.TXT
+put file_id.diz D_LOW; zipit LOW.ZIP file_id.diz
+put File_Id.Diz D_MIX; zipit MIXED.ZIP File_Id.Diz
+put README.TXT README; zipit NODIZ.ZIP README.TXT
+put SUB/FILE_ID.DIZ D_SUB; zipit SUBONLY.ZIP SUB/FILE_ID.DIZ
+put SUB/FILE_ID.DIZ D_SUB; put FILE_ID.DIZ D_UP; zipit SUBTOO.ZIP SUB/FILE_ID.DIZ FILE_ID.DIZ
+put FILE_ID.DIZ D_BIG; zipit BIG.ZIP FILE_ID.DIZ
+put FILE_ID.DIZ D_MAX; zipit MAX.ZIP FILE_ID.DIZ
+put FILE_ID.DIZ D_OVER; zipit OVER.ZIP FILE_ID.DIZ
+put FILE_ID.DIZ D_EMPTY; zipit EMPTY.ZIP FILE_ID.DIZ
+put FILE_ID.DIZ D_UP; (cd "$ST" && zip -q -X -P secret "$SRC/CRYPT.ZIP" FILE_ID.DIZ); clear_stage
+ln -s /etc/passwd "$ST/FILE_ID.DIZ"; (cd "$ST" && zip -q -X --symlinks "$SRC/SYMLINK.ZIP" FILE_ID.DIZ); clear_stage
+(cd "$SRC" && { stub >TOOL.EXE; printf 'just text\r\n' >NOTES.TXT; : >NULL.ZIP; })
+{ stub; cat "$SRC/UP.ZIP"; } >"$SRC/SFX.EXE"
+{ stub; cat "$SRC/LOW.ZIP"; } >"$SRC/SFXA.EXE" && zip -q -A "$SRC/SFXA.EXE"
+# The decoys answer to the wildcard that the real name would be.
+put FILE_ID.DIZ D_DECOY; zipit A1.ZIP FILE_ID.DIZ
+cp "$SRC/A1.ZIP" "$SRC/QX.ZIP"
+for n in 'A[1].ZIP' 'Q?.ZIP' '$(touch PWNED).ZIP' '$(touch${IFS}PWNED).ZIP' 'a;b.ZIP' \
+	'`touch PWNED`.ZIP' 'x|y&z>w.ZIP'; do
+	cp "$SRC/UP.ZIP" "$SRC/$n"
+done
+py <<'EOF'
+import sys, zipfile, struct
+src, w = sys.argv[1], sys.argv[2]
+up = open(w + '/D_UP', 'rb').read()
+def z(name, members):
+    with zipfile.ZipFile(src + '/' + name, 'w') as f:
+        for info, data in members:
+            f.writestr(info, data)
+def dos(name):
+    i = zipfile.ZipInfo(name, (1994, 5, 17, 12, 0, 0))
+    i.create_system = 0
+    i.external_attr = 0x20          # MS-DOS archive bit, no Unix mode
+    return i
+z('DOS.ZIP', [(dos('FILE_ID.DIZ'), up), (dos('README.TXT'), b'r')])
+z('CLIMB.ZIP', [('../file_id.diz', b'climbed\r\n'), ('README.TXT', b'r')])
+z('CLIMB2.ZIP', [('../FILE_ID.DIZ', b'climbed\r\n'), ('SUB/../../FILE_ID.DIZ', b'climbed\r\n')])
+z('ABSOLUTE.ZIP', [('/tmp/FILE_ID.DIZ', b'absolute\r\n')])
+z('DOTSLASH.ZIP', [('./FILE_ID.DIZ', b'dot\r\n')])
+z('ALIKE.ZIP', [('FILE_ID.DIZ.BAK', up), ('XFILE_ID.DIZ', up), ('FILE_ID.DI', up),
+                ('FILE_ID.DIZ ', up), (' FILE_ID.DIZ', up), ('FILE_ID_DIZ', up)])
+z('DIRNAMED.ZIP', [('FILE_ID.DIZ/', b''), ('FILE_ID.DIZ/x', up)])
+import warnings; warnings.simplefilter('ignore')
+z('TWICE.ZIP', [('FILE_ID.DIZ', up), ('FILE_ID.DIZ', b'second\r\n')])
+# A listed size of 100 bytes in front of 3 MiB of data.
+with zipfile.ZipFile(src + '/LIE.ZIP', 'w', zipfile.ZIP_DEFLATED) as f:
+    f.writestr('FILE_ID.DIZ', b'L' * (3 << 20))
+d = bytearray(open(src + '/LIE.ZIP', 'rb').read())
+struct.pack_into('<I', d, 22, 100)
+c = d.find(b'PK\x01\x02'); struct.pack_into('<I', d, c + 24, 100)
+open(src + '/LIE.ZIP', 'wb').write(d)
+EOF
+
+# ---- ARJ files (SDN is ARJ under another name)
+put FILE_ID.DIZ D_UP; put README.TXT README; arjit UP.ARJ FILE_ID.DIZ README.TXT
+put file_id.diz D_LOW; arjit LOW.ARJ file_id.diz && mv "$SRC/LOW.ARJ" "$SRC/LOW.SDN"
+put File_Id.Diz D_MIX; arjit MIXED.ARJ File_Id.Diz
+put FILE_ID.DIZ D_UP; (cd "$ST" && arj a -2d "$SRC/DOS.ARJ" FILE_ID.DIZ >/dev/null); clear_stage
+put README.TXT README; arjit NODIZ.ARJ README.TXT
+put SUB/FILE_ID.DIZ D_SUB; arjit SUBONLY.ARJ SUB/FILE_ID.DIZ
+# arj matches names in any directory unless told otherwise: here the SUB/
+# member comes last and would win.
+put SUB/FILE_ID.DIZ D_SUB; put FILE_ID.DIZ D_UP; arjit SUBTOO.ARJ FILE_ID.DIZ SUB/FILE_ID.DIZ
+put FILE_ID.DIZ D_BIG; arjit BIG.ARJ FILE_ID.DIZ
+put FILE_ID.DIZ D_MAX; arjit MAX.ARJ FILE_ID.DIZ
+put FILE_ID.DIZ D_UP; (cd "$ST" && arj a -gsecret "$SRC/GARBLED.ARJ" FILE_ID.DIZ >/dev/null); clear_stage
+ln -s /etc/passwd "$ST/FILE_ID.DIZ"; (cd "$ST" && arj a -a1 "$SRC/SYMLINK.ARJ" FILE_ID.DIZ >/dev/null); clear_stage
+put FILE_ID.DIZ D_UP; chmod 4755 "$ST/FILE_ID.DIZ"; arjit SETUID.ARJ FILE_ID.DIZ
+{ stub; cat "$SRC/UP.ARJ"; } >"$SRC/ARJSFX.EXE"
+put FILE_ID.DIZ D_DECOY; arjit A1.ARJ FILE_ID.DIZ; cp "$SRC/A1.ARJ" "$SRC/QX.ARJ"
+cp "$SRC/A1.ARJ" "$SRC/NOEXT.arj"	# arj adds .arj to a name without a dot
+for n in 'A[1].ARJ' 'Q?.ARJ' 'NOEXT' '$(touch PWNED).ARJ' 'a;b.SDN' 'back\slash.ARJ'; do
+	cp "$SRC/UP.ARJ" "$SRC/$n"
+done
+
+# ---- LZH files (LHA is LZH under another name). jlha writes MS-DOS headers;
+# Python writes level-2 Unix headers, links and climbing paths.
+put FILE_ID.DIZ D_UP; put README.TXT README; lzhit UP.LZH FILE_ID.DIZ README.TXT
+put file_id.diz D_LOW; lzhit LOW.LZH file_id.diz && mv "$SRC/LOW.LZH" "$SRC/LOW.LHA"
+put File_Id.Diz D_MIX; LZHCMD=a2 lzhit MIXED.LZH File_Id.Diz
+put README.TXT README; lzhit NODIZ.LZH README.TXT
+put SUB/FILE_ID.DIZ D_SUB; lzhit SUBONLY.LZH SUB/FILE_ID.DIZ
+put SUB/FILE_ID.DIZ D_SUB; put FILE_ID.DIZ D_UP; lzhit SUBTOO.LZH SUB/FILE_ID.DIZ FILE_ID.DIZ
+put FILE_ID.DIZ D_BIG; lzhit BIG.LZH FILE_ID.DIZ
+put FILE_ID.DIZ D_MAX; lzhit MAX.LZH FILE_ID.DIZ
+{ stub; cat "$SRC/UP.LZH"; } >"$SRC/LZHSFX.EXE"
+put FILE_ID.DIZ D_DECOY; lzhit A1.LZH FILE_ID.DIZ
+for n in 'A[1].LZH' '$(touch PWNED).LZH' 'a;b.LHA' '-DASH.LZH' 'Q?.LZH'; do
+	cp "$SRC/UP.LZH" "$SRC/$n"
+done
+py <<'EOF'
+import sys, struct
+src, w = sys.argv[1], sys.argv[2]
+up = open(w + '/D_UP', 'rb').read()
+def crc16(data):
+    crc = 0
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+def member(name, data, mode=0o100644, dirname=None, method=b'-lh0-'):
+    # Level-2 header, Unix: common (header CRC), name, optional directory
+    # (0xFF separated) and permission extensions. Data is stored as is.
+    ext = [b'\x00\x00\x00', b'\x01' + name]
+    if dirname is not None:
+        ext.append(b'\x02' + dirname.replace(b'/', b'\xff') + b'\xff')
+    ext.append(b'\x50' + struct.pack('<H', mode))
+    blob = b''.join(struct.pack('<H', len(e) + 2) + e for e in ext) + b'\0\0'
+    base = method + struct.pack('<IIIBBHB', len(data), len(data), 800000000,
+                                  0x20, 2, crc16(data), ord('U'))
+    hdr = bytearray(struct.pack('<H', 2 + len(base) + len(blob)) + base + blob)
+    crc_at = 2 + len(base) + 3
+    hdr[crc_at:crc_at + 2] = struct.pack('<H', crc16(bytes(hdr)))
+    return bytes(hdr) + data
+def lzh(name, *members):
+    open(src + '/' + name, 'wb').write(b''.join(members) + b'\0')
+lzh('UNIX.LZH', member(b'FILE_ID.DIZ', up), member(b'README.TXT', b'r'))
+# A link is "name|target" with the directory method, as LHa for UNIX writes it.
+lzh('SYMLINK.LZH', member(b'FILE_ID.DIZ|/etc/passwd', b'', mode=0o120777, method=b'-lhd-'))
+lzh('ABSOLUTE.LZH', member(b'FILE_ID.DIZ', b'absolute\r\n', dirname=b'/tmp'))
+lzh('CLIMB.LZH', member(b'FILE_ID.DIZ', b'x\r\n', dirname=b'..'))
+lzh('TWICE.LZH', member(b'FILE_ID.DIZ', up), member(b'FILE_ID.DIZ', b'second\r\n'))
+EOF
+SRCLIST=$(ls -A "$SRC")
+
+# ---- Tool sets: a directory of links to just the tools a stand-in may see,
+# plus what the stand-ins themselves use.
+toolset() {
+	d=$W/bin/$1
+	shift
+	mkdir "$d" || exit 1
+	for t in mv rm ln chmod dirname readlink "$@"; do
+		case $t in
+		*=*) ln -s "${t#*=}" "$d/${t%%=*}" ;;
+		*) ln -s "$(command -v "$t")" "$d/$t" ;;
+		esac || exit 1
+	done
+}
+toolset none
+toolset unzip unzip
+toolset 7z 7z
+toolset bsdtar bsdtar
+toolset arj arj
+toolset lhasa lhasa
+toolset lha-lhasa lha="$(command -v lhasa)"
+toolset lha-jlha lha="$(command -v jlha)"
+toolset lha-jlha-7z lha="$(command -v jlha)" 7z
+
+# run TOOLSET CMD...: run a command in a fresh $BOX/run with only TOOLSET on
+# PATH; status in $st, output in $W/out.
+run() {
+	rm -rf "$BOX/run" && mkdir "$BOX/run" || exit 1
+	(cd "$BOX/run" && PATH=$W/bin/$1 && shift && exec "$TIMEOUT" 30 "$@") >"$W/out" 2>&1
+	st=$?
+}
+
+# check LABEL WANT: judge the last run. WANT is a description file that
+# ./file_id.diz must equal, or - for nothing at all.
+check() {
+	why=
+	left=$(ls -A "$BOX/run")
+	if [ $st -eq 124 ]; then
+		why="timed out"
+	elif [ "$2" = - ]; then
+		[ $st -ne 0 ] || why="exit 0 without a description"
+		[ -z "$left" ] || why="left behind: $left"
+	else
+		[ $st -eq 0 ] || why="exit $st: $(head -c 200 "$W/out")"
+		[ -n "$why" ] || [ "$left" = file_id.diz ] || why="left: $left"
+		[ -n "$why" ] || cmp -s "$W/$2" "$BOX/run/file_id.diz" || why="not $2"
+		[ -n "$why" ] || ! [ -s "$W/out" ] || why="printed: $(head -c 200 "$W/out")"
+	fi
+	[ "$(ls -A "$BOX")" = run ] || why="${why:+$why; }parent changed: $(ls -A "$BOX" | tr '\n' ' ')"
+	[ "$(ls -A "$SRC")" = "$SRCLIST" ] || why="${why:+$why; }archive dir changed"
+	if [ -z "$why" ]; then ok "$1"; else bad "$1" "$why"; fi
+}
+
+# table STANDIN TOOLSET: run every case "WANT ARCHIVE" read from stdin. A
+# tool set without a usable tool (none; lha-jlha, whose lha is jlha) finds
+# nothing, so there every case must leave nothing.
+table() {
+	while read -r want arc; do
+		case $2 in none | lha-jlha) want=- ;; esac
+		case $1 in
+		pkunzip) run "$2" "$A/pkunzip" "$SRC/$arc" file_id.diz ;;
+		arj) run "$2" "$A/arj" e -he -y "$SRC/$arc" file_id.diz ;;
+		lha) run "$2" "$A/lha" e "$SRC/$arc" file_id.diz ;;
+		esac
+		check "$1 [$2] $arc" "$want"
+	done
+}
+
+zip_cases='D_UP UP.ZIP
+D_LOW LOW.ZIP
+D_MIX MIXED.ZIP
+D_UP DOS.ZIP
+D_UP SFX.EXE
+D_LOW SFXA.EXE
+D_UP SUBTOO.ZIP
+D_MAX MAX.ZIP
+- NODIZ.ZIP
+- SUBONLY.ZIP
+- ALIKE.ZIP
+- DOTSLASH.ZIP
+- DIRNAMED.ZIP
+- SYMLINK.ZIP
+- CLIMB.ZIP
+- CLIMB2.ZIP
+- ABSOLUTE.ZIP
+- BIG.ZIP
+- OVER.ZIP
+- LIE.ZIP
+- EMPTY.ZIP
+- TWICE.ZIP
+- CRYPT.ZIP
+- TOOL.EXE
+- NOTES.TXT
+- NULL.ZIP
+- UP.ARJ
+- UP.LZH
+- LZHSFX.EXE
+- ARJSFX.EXE
+D_UP A[1].ZIP
+D_UP Q?.ZIP
+D_UP $(touch PWNED).ZIP
+D_UP a;b.ZIP
+D_UP `touch PWNED`.ZIP
+D_UP x|y&z>w.ZIP
+D_UP $(touch${IFS}PWNED).ZIP'
+
+arj_cases='D_UP UP.ARJ
+D_LOW LOW.SDN
+D_MIX MIXED.ARJ
+D_UP DOS.ARJ
+D_UP ARJSFX.EXE
+D_UP SUBTOO.ARJ
+D_MAX MAX.ARJ
+D_UP SETUID.ARJ
+- NODIZ.ARJ
+- SUBONLY.ARJ
+- SYMLINK.ARJ
+- BIG.ARJ
+- GARBLED.ARJ
+- TOOL.EXE
+- NOTES.TXT
+- UP.ZIP
+- SFX.EXE
+- UP.LZH
+D_UP A[1].ARJ
+D_UP Q?.ARJ
+D_UP NOEXT
+D_UP $(touch PWNED).ARJ
+D_UP a;b.SDN
+D_UP back\slash.ARJ'
+
+lzh_cases='D_UP UP.LZH
+D_LOW LOW.LHA
+D_MIX MIXED.LZH
+D_UP UNIX.LZH
+D_UP LZHSFX.EXE
+D_UP SUBTOO.LZH
+D_MAX MAX.LZH
+- NODIZ.LZH
+- SUBONLY.LZH
+- SYMLINK.LZH
+- ABSOLUTE.LZH
+- BIG.LZH
+- TWICE.LZH
+- TOOL.EXE
+- NOTES.TXT
+- UP.ZIP
+- SFX.EXE
+- UP.ARJ
+D_UP A[1].LZH
+D_UP $(touch PWNED).LZH
+D_UP a;b.LHA
+D_UP Q?.LZH
+D_UP -DASH.LZH'
+
+# Each stand-in under its first tool, each fallback, and with none at all.
+for ts in unzip 7z bsdtar none; do table pkunzip $ts <<EOF
+$zip_cases
+EOF
+done
+for ts in arj 7z none; do table arj $ts <<EOF
+$arj_cases
+EOF
+done
+# lhasa may be installed as lha; an lha that is jlha's script is passed over.
+for ts in lhasa lha-lhasa 7z bsdtar lha-jlha-7z lha-jlha none; do table lha $ts <<EOF
+$lzh_cases
+EOF
+done
+
+# lhasa drops ../ from member paths itself, so to it ../FILE_ID.DIZ is a
+# top-level FILE_ID.DIZ; 7z and bsdtar show the real path, which is refused.
+for ts in lhasa:D_X 7z:- bsdtar:-; do
+	run "${ts%:*}" "$A/lha" e "$SRC/CLIMB.LZH" file_id.diz
+	check "lha [${ts%:*}] CLIMB.LZH" "${ts#*:}"
+done
+
+# The member's mode bits (setuid here) do not come along.
+for ts in arj 7z; do
+	run $ts "$A/arj" e -he -y "$SRC/SETUID.ARJ" file_id.diz
+	if [ -u "$BOX/run/file_id.diz" ] || [ -x "$BOX/run/file_id.diz" ]; then
+		bad "arj [$ts] SETUID.ARJ mode" "$(ls -l "$BOX/run/file_id.diz")"
+	else
+		ok "arj [$ts] SETUID.ARJ mode"
+	fi
+done
+
+# Relative archive names, as in ./files/game.zip, from the working directory.
+for c in "unzip pkunzip UP.ZIP" "arj arj UP.ARJ" "lhasa lha UP.LZH" "lhasa lha -DASH.LZH"; do
+	set -- $c
+	case $2 in arj) opts="e -he -y" ;; lha) opts=e ;; *) opts= ;; esac
+	run "$1" "$A/$2" $opts "../../src/$3" file_id.diz
+	check "$2 [$1] ../../src/$3" D_UP
+done
+
+# Found through PATH with the stand-ins' own directory first, and with a copy
+# of it next: each stand-in still reaches the real tool, never itself.
+cp -R "$A" "$W/copy"
+for c in "pkunzip unzip UP.ZIP" "arj arj UP.ARJ" "lha lhasa UP.LZH" "arj 7z UP.ARJ" "lha 7z UP.LZH"; do
+	set -- $c
+	case $1 in arj) opts="e -he -y" ;; lha) opts=e ;; *) opts= ;; esac
+	run "$2" /usr/bin/env PATH="$A:$W/copy:$W/bin/$2" "$1" $opts "$SRC/$3" file_id.diz
+	check "$1 [$2] found on PATH after its own directory" D_UP
+done
+
+# An existing ./file_id.diz: kept as it is when nothing is found, replaced
+# (read-only or not) when something is, and a link there is replaced, never
+# written through.
+for c in "pkunzip unzip UP.ZIP NODIZ.ZIP" "arj arj UP.ARJ NODIZ.ARJ" "lha lhasa UP.LZH NODIZ.LZH"; do
+	set -- $c
+	case $1 in arj) opts="e -he -y" ;; lha) opts=e ;; *) opts= ;; esac
+	rm -rf "$BOX/run" && mkdir "$BOX/run"
+	printf 'old\r\n' >"$BOX/run/file_id.diz" && chmod 444 "$BOX/run/file_id.diz"
+	before=$(ls -li "$BOX/run/file_id.diz")
+	(cd "$BOX/run" && PATH=$W/bin/$2 "$A/$1" $opts "$SRC/$4" file_id.diz) >/dev/null 2>&1
+	st=$?
+	if [ $st -ne 0 ] && [ "$(ls -li "$BOX/run/file_id.diz")" = "$before" ] &&
+	   [ "$(cat "$BOX/run/file_id.diz")" = "$(printf 'old\r')" ] && [ "$(ls -A "$BOX/run")" = file_id.diz ]; then
+		ok "$1 [$2] keeps an existing file_id.diz when none is found"
+	else
+		bad "$1 [$2] keeps an existing file_id.diz when none is found" "exit $st, $(ls -lA "$BOX/run")"
+	fi
+	(cd "$BOX/run" && PATH=$W/bin/$2 "$A/$1" $opts "$SRC/$3" file_id.diz) >/dev/null 2>&1
+	st=$?
+	if [ $st -eq 0 ] && cmp -s "$W/D_UP" "$BOX/run/file_id.diz"; then
+		ok "$1 [$2] replaces a read-only file_id.diz"
+	else
+		bad "$1 [$2] replaces a read-only file_id.diz" "exit $st"
+	fi
+	rm -rf "$BOX/run" "$W/victim" && mkdir "$BOX/run" && printf 'victim\n' >"$W/victim"
+	ln -s "$W/victim" "$BOX/run/file_id.diz"
+	(cd "$BOX/run" && PATH=$W/bin/$2 "$A/$1" $opts "$SRC/$3" file_id.diz) >/dev/null 2>&1
+	st=$?
+	if [ $st -eq 0 ] && ! [ -h "$BOX/run/file_id.diz" ] && cmp -s "$W/D_UP" "$BOX/run/file_id.diz" &&
+	   [ "$(cat "$W/victim")" = victim ]; then
+		ok "$1 [$2] replaces a link named file_id.diz, not its target"
+	else
+		bad "$1 [$2] replaces a link named file_id.diz, not its target" "exit $st, victim: $(cat "$W/victim")"
+	fi
+	rm -rf "$BOX/run" && mkdir -p "$BOX/run/file_id.diz"
+	(cd "$BOX/run" && PATH=$W/bin/$2 "$A/$1" $opts "$SRC/$3" file_id.diz) >/dev/null 2>&1
+	st=$?
+	if [ $st -ne 0 ] && [ "$(ls -A "$BOX/run")" = file_id.diz ] && [ -z "$(ls -A "$BOX/run/file_id.diz")" ]; then
+		ok "$1 [$2] leaves a directory named file_id.diz alone"
+	else
+		bad "$1 [$2] leaves a directory named file_id.diz alone" "exit $st, $(ls -AR "$BOX/run")"
+	fi
+done
+rm -f "$W/victim"
+
+# Anything but the calls Tarvell makes is a usage error that writes nothing.
+while IFS='	' read -r label args; do
+	eval "set -- $args"
+	run unzip "$A/$@"
+	if [ $st -eq 2 ] && [ -z "$(ls -A "$BOX/run")" ]; then ok "usage: $label"; else bad "usage: $label" "exit $st"; fi
+done <<EOF
+pkunzip without a member name	pkunzip "$SRC/UP.ZIP"
+pkunzip asked for another member	pkunzip "$SRC/UP.ZIP" README.TXT
+pkunzip asked for a path	pkunzip "$SRC/SUBONLY.ZIP" SUB/FILE_ID.DIZ
+arj with an unknown command	arj l "$SRC/UP.ARJ" file_id.diz
+arj with an unknown option	arj e -r "$SRC/UP.ARJ" file_id.diz
+arj with too many names	arj e -y "$SRC/UP.ARJ" file_id.diz README.TXT
+lha with an unknown command	lha a "$SRC/UP.LZH" file_id.diz
+lha with no archive	lha e
+EOF
+
+# attrib: -r makes a file writable, +r read-only; links, missing files and
+# other attributes are refused and change nothing.
+attrib_case() { # LABEL START-MODE WANT-STATUS WANT-MODE ARGS...; modes of ./f
+	label=$1 want_st=$3 want_mode=$4
+	rm -rf "$BOX/run" && mkdir "$BOX/run" && printf 'x' >"$BOX/run/f" && printf 'y' >"$W/target" || exit 1
+	chmod "$2" "$BOX/run/f" && chmod 444 "$W/target"
+	shift 4
+	ln -s "$W/target" "$BOX/run/link"
+	(cd "$BOX/run" && "$A/attrib" "$@") >"$W/out" 2>&1
+	st=$?
+	mode=$(ls -l "$BOX/run/f" | cut -c1-10)
+	tmode=$(ls -l "$W/target" | cut -c1-10)
+	if [ $st -eq "$want_st" ] && [ "$mode" = "$want_mode" ] && [ "$tmode" = -r--r--r-- ] &&
+	   { [ $st -ne 0 ] || ! [ -s "$W/out" ]; }; then
+		ok "attrib: $label"
+	else
+		bad "attrib: $label" "exit $st, mode $mode, link target $tmode, $(head -c 100 "$W/out")"
+	fi
+	rm -f "$W/target"
+}
+attrib_case "-r makes writable" 444 0 -rw-r--r-- -r f
+attrib_case "-R in capitals" 444 0 -rw-r--r-- -R f
+attrib_case "-r on a writable file" 644 0 -rw-r--r-- -r f
+attrib_case "+r makes read-only" 644 0 -r--r--r-- +R f
+attrib_case "a link is refused" 444 1 -r--r--r-- -r link
+attrib_case "a link among files changes none" 444 1 -r--r--r-- -r f link
+attrib_case "a missing file is refused" 444 1 -r--r--r-- -r nosuch
+attrib_case "other attributes are refused" 444 2 -r--r--r-- +h f
+attrib_case "no attribute is a usage error" 444 2 -r--r--r-- f
+attrib_case "no file is a usage error" 444 2 -r--r--r-- -r
+attrib_case "shell characters are plain names" 444 1 -r--r--r-- -r '$(touch PWNED)'
+[ ! -e "$BOX/run/PWNED" ] || bad "attrib: shell characters" "PWNED created"
+
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
