@@ -22,6 +22,7 @@ constexpr const char* kBeginSearching = "begin of file_id.diz searching...";
 constexpr const char* kEndSearching = "end of file_id.diz searching...";
 constexpr const char* kSearchingIn = "searching in ";
 constexpr const char* kNameTooLong = "name too long, not listed: ";
+constexpr const char* kNameUnfit = "name unfit for the list, not listed: ";
 constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
 
 void LogLine(const std::string& message) {
@@ -34,8 +35,25 @@ bool IsSkipped(const platform::DirectoryEntry& entry) {
          entry.Name == "." || entry.Name == "..";
 }
 
+// A name that begins with a blank would read back as a continuation line, and a
+// carriage return or Ctrl-Z inside one would end the line or the whole list.
+bool FitsTheCatalogue(const std::string& name) {
+  return name[0] != ' ' && name.find('\r') == std::string::npos && name.find('\x1a') == std::string::npos;
+}
+
+// The name for a log line: control characters shown as "?".
+std::string Printable(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < ' ') c = '?';
+  return name;
+}
+
 void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
   if (IsSkipped(entry)) return;
+  if (!FitsTheCatalogue(entry.Name)) {
+    LogLine(kNameUnfit + Printable(entry.Name));
+    return;
+  }
   console::ShowCurrentFile(entry.Name);
   const std::string paddedName = PaddedName(entry.Name);
   const std::string archiveExt = ArchiveExt(paddedName);
@@ -51,18 +69,18 @@ void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
   RemoveDescriptionFile();
 }
 
-// One DIR line: every selected file the search finds through it gets its entry.
+}  // namespace
+
 void HarvestDirectory(const std::string& line) {
   const DirLine dir = ParseDirLine(line);
   LogLine(kSearchingIn + dir.SearchMask);
   platform::DirectorySearch search;
   for (bool found = search.FindFirst(dir.SearchMask);; found = search.FindNext()) {
-    for (const std::string& name : search.PassedOver()) LogLine(kNameTooLong + name);
+    for (const std::string& name : search.PassedOver()) LogLine(kNameTooLong + Printable(name));
     if (!found) break;
     HarvestEntry(search.Entry(), dir);
   }
 }
-}  // namespace
 
 bool CatalogueIsEmpty() { return platform::FileSize(settings::Settings.OutputFile) == 0; }
 

@@ -196,6 +196,25 @@ TEST(Harvest, FileNamesNeverReachAShell) {
   EXPECT_EQ(r.screen.find("prints to"), std::string::npos) << r.screen;
 }
 
+TEST(Harvest, NamesThatWouldBreakTheListAreLeftOut) {
+  HarvestSandbox box;
+  box.WriteFile("tarvell.cfg", Config(78, {"SCANEXT = N", "DIR = area BAD"}));
+  for (const char* name : {" LEAD.TXT", "A\rB.ZIP", "C\x1a" "D.ZIP", "OK.TXT", "E\nF.TXT"}) {
+    box.WriteFile(std::string("area/") + name, "x");
+    box.SetDate(std::string("area/") + name, 1996, 1, 20);
+  }
+  RunResult r = box.Run({"/CFG=tarvell.cfg"});
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string entry = "  01-20-96" + Pad("  no description", 46) + "???";
+  EXPECT_EQ(box.ReadFile("FILES.LST"), CrLf({"Files of the week" + Blanks(62) + ".",
+                                             "OK.TXT      " + Blanks(8) + "1" + entry,
+                                             "E\nF.TXT     " + Blanks(8) + "1" + entry}));
+  const std::string log = MaskClock(box.ReadFile("tarvell.log"));
+  for (const char* line : {"name unfit for the list, not listed:  LEAD.TXT", "name unfit for the list, not listed: A?B.ZIP",
+                           "name unfit for the list, not listed: C?D.ZIP"})
+    EXPECT_NE(log.find(Stamped(line) + "\r\n"), std::string::npos) << line;
+}
+
 TEST(Harvest, ForcedDatesArchiveDatesAndTenDigitSizes) {
   HarvestSandbox box;
   box.WriteFile("tarvell.cfg",
