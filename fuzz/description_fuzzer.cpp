@@ -1,0 +1,90 @@
+// Any file_id.diz with any FIRSTCODE from 74 to 80: cleaning and wrapping never
+// crash or hang, every line has its fixed width and frame, and the description
+// loses or gains no character beyond the blanks the cleaning removes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "harvest/catalogue_entry.h"
+#include "harvest/description_text.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::string NonBlank(const std::string& text) {
+  std::string result;
+  for (char c : text)
+    if (c != ' ') result += c;
+  return result;
+}
+
+// The lines of a text file: CR ends a line, LF after it is skipped, Ctrl-Z ends
+// the file, a line is cut to 82 characters.
+std::vector<std::string> TextLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] != 26) {
+    std::string line;
+    while (at < bytes.size() && bytes[at] != 26 && bytes[at] != '\r') {
+      if (line.size() < harvest::kDescriptionLineCapacity) line += bytes[at];
+      ++at;
+    }
+    if (at < bytes.size() && bytes[at] == '\r') {
+      ++at;
+      if (at < bytes.size() && bytes[at] == '\n') ++at;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const int firstCode = 74 + data[0] % 7;
+  const bool withDate = (data[0] / 7) % 2 == 1;
+  const std::string archiveDate = withDate ? "03-15-95" : "";
+  std::string description;
+  for (const std::string& line : TextLines(std::string(reinterpret_cast<const char*>(data) + 1, size - 1)))
+    if (!harvest::AppendDescriptionLine(description, line)) break;
+  Require(description.size() <= harvest::kDescriptionTextCapacity);
+  for (unsigned char c : description) Require(c < 176 && c != '\t' && c != '\r' && c != 26);
+
+  const std::string start = harvest::EntryStart("PICVIEW.ZIP ", 123456, "03-15-95");
+  const std::vector<std::string> lines = harvest::WrapDescription(start, description, "GFX", firstCode, archiveDate);
+  const std::size_t width = static_cast<std::size_t>(firstCode) + 2;
+  const std::size_t first = static_cast<std::size_t>(firstCode) - 35;
+  const std::size_t continuation = static_cast<std::size_t>(firstCode) - 4;
+  const std::string dateLine = withDate ? harvest::ArchiveDateLine(archiveDate, firstCode) : "";
+
+  Require(!lines.empty());
+  std::string kept;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    Require(line.size() == width);
+    std::string area;
+    if (i == 0) {
+      Require(line.compare(0, 33, start + "  ") == 0);
+      Require(line.compare(33 + first, 4, " GFX") == 0);
+      area = line.substr(33, first);
+    } else if (withDate && i + 1 == lines.size() && line == dateLine) {
+      area = harvest::ArchiveDateNote(archiveDate);
+    } else {
+      Require(line.compare(0, 2, "  ") == 0);
+      Require(line.compare(width - 4, 4, "   .") == 0);
+      area = line.substr(2, continuation);
+    }
+    Require(area.empty() || area[0] != ' ' || NonBlank(area).empty());
+    kept += NonBlank(area);
+  }
+  std::string expected = NonBlank(description);
+  if (withDate) expected += NonBlank(harvest::ArchiveDateNote(archiveDate));
+  Require(kept == expected);
+  return 0;
+}

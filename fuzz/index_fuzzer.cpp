@@ -1,0 +1,119 @@
+// Any catalogue: index building, the sort and the sorted writing never crash or
+// leak, and the rewritten catalogue is the header followed by exactly the
+// catalogue's entries in the stable order of the sort mode.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "catalogue/entry_index.h"
+#include "catalogue/index_key.h"
+#include "catalogue/index_sort.h"
+#include "catalogue/sorted_writing.h"
+#include "run/run_state.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr const char* kCatalogue = "fuzz-catalogue.lst";
+constexpr const char* kHeader = "Files of the week.";
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+struct ModelEntry {
+  std::vector<std::string> lines;
+  catalogue::IndexKey date, name;
+};
+
+// The catalogue's lines as a text file gives them, cut to 82 characters.
+std::vector<std::string> TextLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] != 26) {
+    std::string line;
+    while (at < bytes.size() && bytes[at] != 26 && bytes[at] != '\r') {
+      if (line.size() < catalogue::kLineCapacity) line += bytes[at];
+      ++at;
+    }
+    if (at < bytes.size() && bytes[at] == '\r') {
+      ++at;
+      if (at < bytes.size() && bytes[at] == '\n') ++at;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool Before(const ModelEntry& a, const ModelEntry& b, catalogue::SortOrder order) {
+  int date = catalogue::CompareKeys(a.date, b.date);
+  int name = catalogue::CompareKeys(a.name, b.name);
+  switch (order) {
+    case catalogue::SortOrder::Date: return date < 0;
+    case catalogue::SortOrder::Name: return name > 0;
+    case catalogue::SortOrder::DateName: return date < 0 || (date == 0 && name > 0);
+  }
+  return false;
+}
+
+}  // namespace
+
+// Works in a directory of its own, in memory when the system has /dev/shm.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char shm[] = "/dev/shm/tarvell-fuzz-XXXXXX";
+  char tmp[] = "/tmp/tarvell-fuzz-XXXXXX";
+  char* dir = mkdtemp(shm);
+  if (!dir) dir = mkdtemp(tmp);
+  if (!dir || chdir(dir) != 0) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  static const char* const kModes[] = {"D", "N", "DN"};
+  settings::Settings.DateForm = data[0] % 2 ? 'F' : 'E';
+  settings::Settings.SortMode = kModes[(data[0] / 2) % 3];
+  settings::Settings.OutputFile = kCatalogue;
+  settings::Settings.Header = kHeader;
+  const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
+  {
+    std::ofstream out(kCatalogue, std::ios::binary | std::ios::trunc);
+    out << content;
+  }
+
+  std::vector<ModelEntry> model;
+  for (const std::string& line : TextLines(content)) {
+    if (!catalogue::IsContinuationLine(line)) {
+      model.push_back({{}, catalogue::DateKeyOf(line, settings::Settings.DateForm), catalogue::NameKeyOf(line)});
+    }
+    if (!model.empty()) model.back().lines.push_back(line);
+  }
+  if (model.size() > static_cast<std::size_t>(catalogue::kEntryIndexSize)) return 0;
+  const catalogue::SortOrder order = catalogue::SortOrderOf(settings::Settings.SortMode);
+  std::stable_sort(model.begin(), model.end(),
+                   [order](const ModelEntry& a, const ModelEntry& b) { return Before(a, b, order); });
+
+  catalogue::BuildEntryIndex();
+  Require(catalogue::EntryCount == static_cast<int32_t>(model.size()));
+  catalogue::SortEntryIndex();
+  catalogue::WriteSortedCatalogue();
+  Require(!catalogue::IndexInUse);
+  run::CatalogueFile.Close();
+  catalogue::RemoveLineStore();
+
+  std::string expected = std::string(kHeader) + "\r\n";
+  for (const ModelEntry& entry : model)
+    for (const std::string& line : entry.lines) expected += line + "\r\n";
+  std::ifstream in(kCatalogue, std::ios::binary);
+  std::ostringstream written;
+  written << in.rdbuf();
+  Require(written.str() == expected);
+  Require(access(catalogue::LineStoreName, F_OK) != 0);
+  return 0;
+}
