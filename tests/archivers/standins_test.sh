@@ -38,7 +38,7 @@ trap 'exit 1' HUP INT TERM
 SRC=$W/src		# the archives
 BOX=$W/box		# holds only run/, the stand-ins' working directory
 ST=$W/stage		# files being packed
-mkdir "$SRC" "$BOX" "$ST" "$W/bin" || exit 1
+mkdir "$SRC" "$BOX" "$ST" "$W/bin" "$W/tmp" || exit 1
 TIMEOUT=$(command -v timeout)
 passed=0
 failed=0
@@ -224,10 +224,11 @@ toolset lha-jlha lha="$(command -v jlha)"
 toolset lha-jlha-7z lha="$(command -v jlha)" 7z
 
 # run TOOLSET CMD...: run a command in a fresh $BOX/run with only TOOLSET on
-# PATH; status in $st, output in $W/out.
+# PATH and an empty TMPDIR; status in $st, output in $W/out.
 run() {
 	rm -rf "$BOX/run" && mkdir "$BOX/run" || exit 1
-	(cd "$BOX/run" && PATH=$W/bin/$1 && shift && exec "$TIMEOUT" 30 "$@") >"$W/out" 2>&1
+	(cd "$BOX/run" && PATH=$W/bin/$1 TMPDIR=$W/tmp && export TMPDIR && shift &&
+		exec "$TIMEOUT" 30 "$@") >"$W/out" 2>&1
 	st=$?
 }
 
@@ -249,6 +250,7 @@ check() {
 	fi
 	[ "$(ls -A "$BOX")" = run ] || why="${why:+$why; }parent changed: $(ls -A "$BOX" | tr '\n' ' ')"
 	[ "$(ls -A "$SRC")" = "$SRCLIST" ] || why="${why:+$why; }archive dir changed"
+	[ -z "$(ls -A "$W/tmp")" ] || why="${why:+$why; }left in TMPDIR: $(ls -A "$W/tmp")"
 	if [ -z "$why" ]; then ok "$1"; else bad "$1" "$why"; fi
 }
 
