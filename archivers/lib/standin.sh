@@ -247,7 +247,7 @@ diz_parse_bsdtar() {
 # arj v: "001) NAME" opens an entry; the next line holding a date and time
 # ("yy-mm-dd hh:mm:ss") has the original size three fields before the date
 # and the attributes right after the time: a Unix mode such as -rw-r--r--
-# ('u' first for a symlink or other special file), or none for MS-DOS.
+# ('u' first for a symlink or other non-regular file), or none for MS-DOS.
 diz_parse_arj() {
 	diz_p=
 	diz_wait=
