@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 . tools/ensure-packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${ARCHIVER_PACKAGES[@]}"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELL_TESTS=OFF >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target tarvell >/dev/null
 
 area=build/demo

@@ -9,7 +9,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${ARCHIVER_PACKAGES[@]}" "${FUZZ_PACKAGE
 jobs=$(nproc)
 [ "$jobs" -lt 4 ] && jobs=4   # most tests wait on the program's fixed pauses
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELL_TESTS=ON
 cmake --build build -j"$(nproc)"
 (cd build && ctest --output-on-failure -j"$jobs")
 

@@ -11,6 +11,8 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +105,11 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& 
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(root_.c_str()) != 0) _exit(126);
+    if (fileSizeLimit_ > 0) {
+      rlimit limit{static_cast<rlim_t>(fileSizeLimit_), static_cast<rlim_t>(fileSizeLimit_)};
+      signal(SIGXFSZ, SIG_IGN);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int in = open("/dev/null", O_RDONLY);
     dup2(in, 0);
