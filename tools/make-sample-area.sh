@@ -92,12 +92,13 @@ program "$s/QUILL.COM" quill
 stamp "$s" 199211021630
 (cd "$s" && arj a "$work/files/QUILL.ARJ" FILE_ID.DIZ QUILL.COM >/dev/null)
 
-# DIALUP.LZH: a terminal program; its first line is long enough to wrap.
+# DIALUP.LZH: a terminal program; its first line is long enough to wrap (lines
+# of file_id.diz are read up to 82 characters, so none is longer).
 s=$work/dialup
 mkdir "$s"
 crlf "$s/FILE_ID.DIZ" \
-	'DIALUP/2 1.05 - BBS terminal with ZMODEM batch transfers, ANSI music and a 200-entry dialing directory' \
-	'Needs a Hayes-compatible modem.'
+	'DIALUP/2 1.05 - BBS terminal with ZMODEM batch transfers and ANSI music' \
+	'A 200-entry dialing directory. Needs a Hayes-compatible modem.'
 program "$s/DIALUP.EXE" dialup
 stamp "$s" 199507210915
 (cd "$s" && jlha a "$work/files/DIALUP.LZH" FILE_ID.DIZ DIALUP.EXE >/dev/null)

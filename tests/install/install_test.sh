@@ -11,6 +11,15 @@ for f in bin/tarvell libexec/tarvell/pkunzip libexec/tarvell/arj libexec/tarvell
 done
 man=$prefix/share/man/man1/tarvell.1
 if [ -f "$man" ] && grep -q '^\.SH EXIT STATUS' "$man"; then echo "ok: man page"; else echo "missing: man page"; failed=1; fi
+# An installed stand-in works from its new place: a zip without description
+# leaves nothing and says so by its exit code.
+if command -v zip >/dev/null 2>&1; then
+  dir=$(mktemp -d)
+  (cd "$dir" && printf 'x' > README && zip -q a.zip README && PATH=/usr/bin:/bin "$prefix/libexec/tarvell/pkunzip" a.zip file_id.diz)
+  code=$?
+  if [ "$code" -eq 1 ] && [ ! -e "$dir/file_id.diz" ]; then echo "ok: installed pkunzip runs"; else echo "installed pkunzip: $code"; failed=1; fi
+  rm -rf "$dir"
+fi
 # The installed program runs: no argument shows the help and ends with 1.
 dir=$(mktemp -d)
 (cd "$dir" && "$prefix/bin/tarvell" >/dev/null); code=$?
