@@ -23,8 +23,8 @@ for name in "${targets[@]}"; do
   start=$(date +%s)
   (cd "$logs" && "$root/build-fuzz/fuzz/${name}_fuzzer" -jobs="$jobs" -workers="$jobs" -runs="$per_job" \
       -artifact_prefix="$root/build-fuzz/crashes/$name-" "$corpus" "$root/fuzz/corpus/$name" >/dev/null 2>&1) || true
-  done_runs=$(cat "$logs"/fuzz-*.log | sed -n 's/^#\([0-9]*\).*DONE.*/\1/p' | awk '{s += $1} END {print s + 0}')
-  failures=$(grep -l -E 'ERROR: |deadly signal|Timeout' "$logs"/fuzz-*.log | wc -l)
+  done_runs=$(cat "$logs"/fuzz-*.log | sed -n 's/^Done \([0-9]*\) runs.*/\1/p' | awk '{s += $1} END {print s + 0}')
+  failures=$( (grep -l -E 'ERROR: |deadly signal|Timeout' "$logs"/fuzz-*.log || true) | wc -l)
   echo "   $done_runs inputs in $(( $(date +%s) - start )) s, $failures job(s) with a finding"
 done
 ls build-fuzz/crashes
