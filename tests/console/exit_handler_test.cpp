@@ -52,6 +52,18 @@ TEST(ExitHandlerDeathTest, ExhaustedMemoryIsARuntimeError) {
 #endif
 }
 
+TEST(ExitHandlerDeathTest, BeforeTheLogIsOpenNothingIsLogged) {
+  testing_support::Sandbox box;
+  EXPECT_EXIT(
+      {
+        if (chdir(box.Root().c_str()) != 0) _exit(99);
+        console::ArmExitHandler();
+        console::ExitHandler(console::TerminationCause::CtrlBreak);
+      },
+      ::testing::ExitedWithCode(255), "");
+  EXPECT_FALSE(box.Exists("tarvell.log"));
+}
+
 TEST(ExitHandlerDeathTest, DisarmedHandlerStillEndsWith255AndLogsNothing) {
   testing_support::Sandbox box;
   EXPECT_EXIT(
