@@ -9,6 +9,7 @@
 
 #include "harvest/catalogue_entry.h"
 #include "harvest/description_text.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -23,26 +24,6 @@ std::string NonBlank(const std::string& text) {
   return result;
 }
 
-// The lines of a text file: CR ends a line, LF after it is skipped, Ctrl-Z ends
-// the file, a line is cut to 82 characters.
-std::vector<std::string> TextLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size() && bytes[at] != 26) {
-    std::string line;
-    while (at < bytes.size() && bytes[at] != 26 && bytes[at] != '\r') {
-      if (line.size() < harvest::kDescriptionLineCapacity) line += bytes[at];
-      ++at;
-    }
-    if (at < bytes.size() && bytes[at] == '\r') {
-      ++at;
-      if (at < bytes.size() && bytes[at] == '\n') ++at;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool withDate = (data[0] / 7) % 2 == 1;
   const std::string archiveDate = withDate ? "03-15-95" : "";
   std::string description;
-  for (const std::string& line : TextLines(std::string(reinterpret_cast<const char*>(data) + 1, size - 1)))
+  const std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
+  for (const std::string& line : TextLines(file, harvest::kDescriptionLineCapacity))
     if (!harvest::AppendDescriptionLine(description, line)) break;
   Require(description.size() <= harvest::kDescriptionTextCapacity);
   for (unsigned char c : description) Require(c < 176 && c != '\t' && c != '\r' && c != 26);

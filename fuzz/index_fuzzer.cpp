@@ -17,6 +17,7 @@
 #include "catalogue/sorted_writing.h"
 #include "run/run_state.h"
 #include "settings/settings.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -31,25 +32,6 @@ struct ModelEntry {
   std::vector<std::string> lines;
   catalogue::IndexKey date, name;
 };
-
-// The catalogue's lines as a text file gives them, cut to 82 characters.
-std::vector<std::string> TextLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size() && bytes[at] != 26) {
-    std::string line;
-    while (at < bytes.size() && bytes[at] != 26 && bytes[at] != '\r') {
-      if (line.size() < catalogue::kLineCapacity) line += bytes[at];
-      ++at;
-    }
-    if (at < bytes.size() && bytes[at] == '\r') {
-      ++at;
-      if (at < bytes.size() && bytes[at] == '\n') ++at;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 bool Before(const ModelEntry& a, const ModelEntry& b, catalogue::SortOrder order) {
   int date = catalogue::CompareKeys(a.date, b.date);
@@ -88,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::vector<ModelEntry> model;
-  for (const std::string& line : TextLines(content)) {
+  for (const std::string& line : TextLines(content, catalogue::kLineCapacity)) {
     if (!catalogue::IsContinuationLine(line)) {
       model.push_back({{}, catalogue::DateKeyOf(line, settings::Settings.DateForm), catalogue::NameKeyOf(line)});
     }
