@@ -71,19 +71,19 @@ bool TextFile::Fill() {
   if (physicalEnd_ || fd_ < 0 || writing_) return false;
   buffer_.erase(0, readPos_);
   readPos_ = 0;
-  std::size_t old = buffer_.size();
-  buffer_.resize(old + kBufferSize);
+  // Read into a chunk of its own and append what came, so the buffer is never
+  // grown by a zero-filled 64 KiB only to be cut back to a short file's size.
+  char chunk[kBufferSize];
   ssize_t n;
   do {
-    n = ::read(fd_, &buffer_[old], kBufferSize);
+    n = ::read(fd_, chunk, kBufferSize);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) {
-    buffer_.resize(old);
     physicalEnd_ = true;
     if (n < 0) ReportIoFailure(errno);
     return false;
   }
-  buffer_.resize(old + static_cast<std::size_t>(n));
+  buffer_.append(chunk, static_cast<std::size_t>(n));
   return true;
 }
 
