@@ -44,20 +44,33 @@ bool Before(const ModelEntry& a, const ModelEntry& b, catalogue::SortOrder order
   return false;
 }
 
-}  // namespace
+// Works in a directory of its own, in memory when the system has /dev/shm. It is
+// entered with the first input, once libFuzzer has settled where its own files go
+// (so corpus and artifact paths must be absolute), and removed at exit.
+std::string workDir;
 
-// Works in a directory of its own, in memory when the system has /dev/shm.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+void RemoveWorkDir() {
+  unlink(kCatalogue);
+  unlink(catalogue::LineStoreName);
+  rmdir(workDir.c_str());
+}
+
+void EnterWorkDir() {
+  if (!workDir.empty()) return;
   char shm[] = "/dev/shm/tarvell-fuzz-XXXXXX";
   char tmp[] = "/tmp/tarvell-fuzz-XXXXXX";
   char* dir = mkdtemp(shm);
   if (!dir) dir = mkdtemp(tmp);
   if (!dir || chdir(dir) != 0) std::abort();
-  return 0;
+  workDir = dir;
+  std::atexit(RemoveWorkDir);
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
+  EnterWorkDir();
   static const char* const kModes[] = {"D", "N", "DN"};
   settings::Settings.DateForm = data[0] % 2 ? 'F' : 'E';
   settings::Settings.SortMode = kModes[(data[0] / 2) % 3];
