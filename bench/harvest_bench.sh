@@ -91,7 +91,7 @@ run_tarvell() {
 		echo "$0: tarvell failed: $(cat "$work/own_cpu.out")" >&2
 		exit 1
 	}
-	set -- $(cat "$work/own_cpu.out")
+	set -- $(tail -n 1 "$work/own_cpu.out")
 	[ "$1 $3 $5" = "wall own children" ] || { echo "$0: own_cpu: $*" >&2; exit 1; }
 	wall=$(calc "$2 - $pause")
 	own=$4
