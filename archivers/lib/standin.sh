@@ -2,8 +2,10 @@
 #
 # A stand-in lists the archive with a real tool, picks the description member
 # from that listing itself, and has the tool write only that member's bytes
-# into a fresh temporary file in the current directory, which is then renamed
-# to ./file_id.diz. Nothing else is ever written.
+# into a file it creates afresh: ./file_id.diz itself when there is none (the
+# usual case, as Tarvell deletes each one before the next archive), else a
+# temporary file in the current directory that is then renamed to
+# ./file_id.diz. Nothing else is ever written.
 #
 # A member is taken when it is a regular, unencrypted, non-empty file at the
 # top level of the archive whose name is file_id.diz in any letter case, and
@@ -42,6 +44,15 @@ TARVELL_STANDINS="${TARVELL_STANDINS-} $diz_me"
 export TARVELL_STANDINS
 
 diz_tmp=./.file_id.diz.$$
+# Where the member is written: straight into a new ./file_id.diz, which saves
+# running mv; through $diz_tmp when a file_id.diz (or a link of that name) is
+# there already, so that it is kept when nothing is found and a link is
+# replaced, never written through.
+if [ -e file_id.diz ] || [ -h file_id.diz ]; then
+	diz_out=$diz_tmp
+else
+	diz_out=./file_id.diz
+fi
 diz_junk=	# our own files to remove on exit
 diz_cleanup() {
 	[ -z "$diz_junk" ] || rm -f -- $diz_junk
@@ -132,18 +143,19 @@ diz_chosen() {
 	[ -n "$member" ] && [ -z "$diz_dup" ]
 }
 
-# diz_extract OKCODES HOW CMD...: create a new temporary file, run CMD so that
-# it writes the member there (HOW is "stdout", or "byname" when CMD opens
-# $diz_tmp itself, as arj does), and install the result as ./file_id.diz when
-# CMD exited with one of OKCODES and left a non-empty regular file.
+# diz_extract OKCODES HOW CMD...: create $diz_out anew (it must not exist), run
+# CMD so that it writes the member there (HOW is "stdout", or "byname" when CMD
+# opens $diz_out itself, as arj does), and keep the result as ./file_id.diz
+# when CMD exited with one of OKCODES and left a non-empty regular file;
+# otherwise remove it.
 diz_extract() {
 	diz_ok=$1
 	diz_how=$2
 	shift 2
 	[ -d file_id.diz ] && diz_none "file_id.diz is a directory"
-	{ command exec 4>"$diz_tmp"; } 2>/dev/null ||
-		diz_none "cannot create $diz_tmp"
-	diz_junk="$diz_junk $diz_tmp"
+	{ command exec 4>"$diz_out"; } 2>/dev/null ||
+		diz_none "cannot create $diz_out"
+	diz_junk="$diz_junk $diz_out"
 	[ "$diz_how" = stdout ] || exec 4>/dev/null
 	# stderr is parked on fd 5 meanwhile, which also silences the shell's own
 	# note on a tool stopped by SIGXFSZ.
@@ -152,10 +164,10 @@ diz_extract() {
 	diz_st=$?
 	exec 2>&5 5>&- 4>&-
 	case " $diz_ok " in *" $diz_st "*) ;; *) diz_none "could not extract $member" ;; esac
-	[ -f "$diz_tmp" ] && ! [ -h "$diz_tmp" ] && [ -s "$diz_tmp" ] ||
+	[ -f "$diz_out" ] && ! [ -h "$diz_out" ] && [ -s "$diz_out" ] ||
 		diz_none "could not extract $member"
-	mv -f -- "$diz_tmp" file_id.diz || exit 1
-	diz_junk=${diz_junk% "$diz_tmp"}
+	[ "$diz_out" = ./file_id.diz ] || mv -f -- "$diz_out" file_id.diz || exit 1
+	diz_junk=${diz_junk% "$diz_out"}
 	exit 0
 }
 
