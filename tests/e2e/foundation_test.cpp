@@ -202,4 +202,19 @@ TEST(Catalogue, NeverOneOfTheRunsOwnFiles) {
   }
 }
 
+TEST(Catalogue, NeverTheLineStoreEvenBeforeItExists) {
+  // The line store is created over the catalogue later, so the name is refused
+  // also when no "tarvell.tmp" is there yet.
+  ArchiverSandbox box;
+  box.MakeDir("files");
+  box.WriteFile("files/GAME.ZIP", "zip");
+  for (const std::string& name : {std::string("tarvell.tmp"), std::string("./tarvell.tmp"), box.Path("tarvell.tmp")}) {
+    box.WriteFile("tarvell.cfg", ValidConfig({"FILE = " + name, "DIR = " + box.Path("files") + " DEM"}));
+    RunResult r = box.Run({"/CFG=tarvell.cfg"});
+    EXPECT_EQ(r.exitCode, 4) << name;
+    EXPECT_EQ(r.screen, "\nImpossible to create \"" + name + "\" - Program halted!\n\n");
+    EXPECT_FALSE(box.Exists("tarvell.tmp")) << name;
+  }
+}
+
 }  // namespace
