@@ -84,9 +84,11 @@ bool NamesARunFile(const std::string& name) {
 
 void CreateCatalogue() {
   const std::string& name = settings::Settings.OutputFile;
-  if (!NamesARunFile(name)) {
+  // Only a catalogue this run has created is erased by an unplanned end; a file
+  // of that name the run could not create stays the user's.
+  if (!NamesARunFile(name) && CatalogueFile.TryCreate(name)) {
     CatalogueNamed = true;
-    if (CatalogueFile.TryCreate(name)) return;
+    return;
   }
   console::ClearScreen();
   console::WriteScreenLine("");

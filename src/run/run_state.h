@@ -24,8 +24,8 @@ struct ArchiverProgramsRecord {
 };
 extern ArchiverProgramsRecord ArchiverPrograms;
 
-// The catalogue named by the FILE setting, and whether the run has named it for
-// creation (from then on an unplanned end erases it).
+// The catalogue named by the FILE setting, and whether the run has created it
+// (from then on an unplanned end erases it).
 extern platform::TextFile CatalogueFile;
 extern bool CatalogueNamed;
 

@@ -62,6 +62,22 @@ TEST(InterruptBox, CtrlBreakDuringTheAttribWarningPause) {
 }
 
 
+TEST(InterruptBox, BreakAtTheCatalogueCreationFailureKeepsWhatWasThere) {
+  // The break waits through the attrib warning's pause and is acted on at the
+  // creation failure's message; the name the run could not create is not its own.
+  Sandbox box;
+  box.WriteStandIn("arj", "exit 0");
+  box.WriteFile("tarvell.cfg", testing_support::ValidConfig());
+  ASSERT_EQ(symlink("nodir/FILES.LST", box.Path("FILES.LST").c_str()), 0);  // not creatable
+  PtyRun run(box.Root(), {"/CFG=tarvell.cfg"}, box.Path("bin"));
+  ASSERT_TRUE(run.WaitFor("will be stopped\r\n", 5000));
+  run.Signal(SIGINT);
+  EXPECT_EQ(run.Finish(), 255);
+  char target[64] = {};
+  EXPECT_GT(readlink(box.Path("FILES.LST").c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "nodir/FILES.LST");
+}
+
 // A sandbox with stand-in archivers and a directory of files to catalogue.
 struct HarvestSandbox : Sandbox {
   HarvestSandbox() {
