@@ -6,7 +6,7 @@ namespace harvest {
 
 namespace {
 constexpr const char* kDirKeyword = "DIR";
-constexpr const char* kCurrentDirectory = "./";
+const std::string kCurrentDirectory = "./";
 constexpr const char* kAllFiles = "/*.*";
 constexpr std::size_t kCodeLength = 3;
 
@@ -42,9 +42,11 @@ DirLine ParseDirLine(const std::string& line) {
 
 std::string DirectoryPart(const std::string& searchMask) {
   std::size_t slash = searchMask.rfind('/');
-  // A bare mask names the current directory; "./" keeps a name such as -x.ZIP
-  // from reaching the archiver as an option.
-  return slash == std::string::npos ? std::string(kCurrentDirectory) : searchMask.substr(0, slash + 1);
+  // A bare mask names the current directory. "./" in front keeps a name such as
+  // -x.ZIP, or a directory such as -area, from reaching the archiver as an option.
+  if (slash == std::string::npos) return kCurrentDirectory;
+  std::string part = searchMask.substr(0, slash + 1);
+  return part[0] == '-' ? kCurrentDirectory + part : part;
 }
 
 }  // namespace harvest

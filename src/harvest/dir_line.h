@@ -23,7 +23,8 @@ bool IsDirLine(const std::string& line);
 // gets "/*.*".
 DirLine ParseDirLine(const std::string& line);
 
-// The mask cut after its last "/", the "/" kept; "./" when it holds none.
+// The mask cut after its last "/", the "/" kept; "./" when it holds none, and
+// "./" put in front of one that begins with "-".
 std::string DirectoryPart(const std::string& searchMask);
 
 }  // namespace harvest

@@ -68,6 +68,7 @@ TEST(DirLine, DirectoryPartIsCutAfterTheLastSlash) {
   EXPECT_EQ(DirectoryPart("/srv/files/*.ZIP"), "/srv/files/");
   EXPECT_EQ(DirectoryPart("area/*.*"), "area/");
   EXPECT_EQ(DirectoryPart("*.ZIP"), "./");  // a name like -x.ZIP is no option then
+  EXPECT_EQ(DirectoryPart("-area/*.*"), "./-area/");
   EXPECT_EQ(DirectoryPart("/*.*"), "/");
 }
 
