@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/failure.h"
@@ -27,6 +28,17 @@ void WriteBreakChecked() {
 }  // namespace
 
 void StartConsole() {
+  // A standard descriptor the program was started without is opened on the null
+  // device, so that no file the run opens later takes its number and the screen
+  // text with it.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
   live = ::isatty(STDOUT_FILENO) == 1;
   const char* noColour = std::getenv("NO_COLOR");
   colours = live && !(noColour && *noColour);

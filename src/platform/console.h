@@ -9,7 +9,9 @@ namespace platform {
 // failed write goes to the I/O failure hook. After each text write a pending
 // break request is acted on.
 
-void StartConsole();  // decides between the two forms; called once at start-up
+// Decides between the two forms, after opening any closed standard descriptor
+// on /dev/null; called once at start-up, before any file is opened.
+void StartConsole();
 bool ConsoleIsLive();
 
 void ClearScreen();  // cursor to column 1, row 1

@@ -2,7 +2,10 @@
 // early exit codes, each with its screen text and log lines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "support/sandbox.h"
@@ -78,6 +81,27 @@ TEST(RunLog, AppendsOneBlockPerRun) {
   box.Run({"/?"});
   const std::string block = kRunHeader + CrLf({"# hh:mm:ss  Help displayed!"});
   EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")), "old line\r\n" + block + block);
+}
+
+TEST(RunLog, AClosedStandardOutputNeverBecomesTheLog) {
+  // Started with standard output closed, the log would get its descriptor and
+  // the screen text with it.
+  Sandbox box;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(box.Root().c_str()) != 0) _exit(126);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 2);
+    close(null);
+    close(1);
+    execl(TARVELL_BINARY, TARVELL_BINARY, "/?", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")), kRunHeader + CrLf({"# hh:mm:ss  Help displayed!"}));
 }
 
 TEST(RunLog, NotOpenableEndsWithSix) {
