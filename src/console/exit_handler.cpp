@@ -111,8 +111,9 @@ void ExitHandler(TerminationCause cause, int code) {
   run::CatalogueFile.TryClose();
   catalogue::TryCloseLineStore();
 
-  if (run::CatalogueNamed) platform::TryDelete(settings::Settings.OutputFile);
-  if (catalogue::LineStoreNamed) platform::TryDelete(catalogue::LineStoreName);
+  // Only files are erased: a catalogue named /dev/null stays a device.
+  if (run::CatalogueNamed) platform::TryDeleteFile(settings::Settings.OutputFile);
+  if (catalogue::LineStoreNamed) platform::TryDeleteFile(catalogue::LineStoreName);
 
   catalogue::ReleaseHeldEntries();
   platform::EndProcess(kExitUnplanned);

@@ -18,12 +18,13 @@ namespace {
 constexpr const char* kNullDevice = "/dev/null";
 
 // Spawn attributes: SIGINT and SIGPIPE, which this program ignores at times, back
-// to their default, and no signal blocked.
+// to their default (SIGINT only when the program was not started with it
+// ignored), and no signal blocked.
 bool PrepareAttributes(posix_spawnattr_t& attributes) {
   if (posix_spawnattr_init(&attributes) != 0) return false;
   sigset_t defaults, mask;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
+  if (InterruptHandled()) sigaddset(&defaults, SIGINT);  // else the child ignores it too
   sigaddset(&defaults, SIGPIPE);
   sigemptyset(&mask);
   posix_spawnattr_setsigdefault(&attributes, &defaults);

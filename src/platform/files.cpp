@@ -34,4 +34,18 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+bool NamesWorkFile(const std::string& path, const std::string& name) {
+  if (SameFile(path, name)) return true;
+  std::size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return base == name && SameFile(directory, ".");
+}
+
+bool TryDeleteFile(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) return false;
+  return TryDelete(path);
+}
+
 }  // namespace platform

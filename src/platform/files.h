@@ -18,4 +18,12 @@ int64_t FileSize(const std::string& path);
 // True when both names lead to the same existing file.
 bool SameFile(const std::string& a, const std::string& b);
 
+// True when `path` names the file `name` of the current directory, whether or
+// not that file exists yet.
+bool NamesWorkFile(const std::string& path, const std::string& name);
+
+// Deletes a regular file or a symbolic link, never a device or anything else;
+// false when there was nothing such to delete.
+bool TryDeleteFile(const std::string& path);
+
 }  // namespace platform

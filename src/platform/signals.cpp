@@ -7,6 +7,8 @@
 namespace platform {
 
 namespace {
+bool interruptHandled = false;
+
 extern "C" void OnBreakSignal(int) { RequestBreak(); }
 
 void Handle(int signal, void (*handler)(int)) {
@@ -16,16 +18,31 @@ void Handle(int signal, void (*handler)(int)) {
   action.sa_flags = SA_RESTART;
   sigaction(signal, &action, nullptr);
 }
+
+// A signal that was ignored when the program started (a background job, nohup)
+// stays ignored, as the one who started it asked.
+bool IgnoredAtStart(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 }  // namespace
 
 void InstallBreakSignals() {
-  Handle(SIGINT, OnBreakSignal);
+  interruptHandled = !IgnoredAtStart(SIGINT);
+  if (interruptHandled) Handle(SIGINT, OnBreakSignal);
+  if (!IgnoredAtStart(SIGHUP)) Handle(SIGHUP, OnBreakSignal);
   Handle(SIGTERM, OnBreakSignal);
-  Handle(SIGHUP, OnBreakSignal);
   Handle(SIGPIPE, SIG_IGN);
 }
 
-void IgnoreInterruptForChild() { Handle(SIGINT, SIG_IGN); }
-void RestoreInterruptAfterChild() { Handle(SIGINT, OnBreakSignal); }
+bool InterruptHandled() { return interruptHandled; }
+
+void IgnoreInterruptForChild() {
+  if (interruptHandled) Handle(SIGINT, SIG_IGN);
+}
+
+void RestoreInterruptAfterChild() {
+  if (interruptHandled) Handle(SIGINT, OnBreakSignal);
+}
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
+#include "harvest/description_file.h"
 #include "harvest/directory_walk.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -64,22 +65,13 @@ void ResetHarvestState() {
   ZipCount = ArjCount = LzhCount = 0;
 }
 
-// True when the name leads to "tarvell.tmp" in the working directory, whether
-// or not that file exists yet.
-bool NamesTheLineStore(const std::string& name) {
-  if (platform::SameFile(name, catalogue::LineStoreName)) return true;
-  std::size_t slash = name.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  return base == catalogue::LineStoreName && platform::SameFile(directory, ".");
-}
-
 // The catalogue must not be one of the files the run reads or keeps: creating it
-// would empty the configuration or the log, and the line store, created later,
-// would empty the catalogue.
+// would empty the configuration or the log; the line store, created later, would
+// empty it, and the harvest deletes file_id.diz after every archive.
 bool NamesARunFile(const std::string& name) {
   return platform::SameFile(name, settings::ConfigFileName) || platform::SameFile(name, console::RunLogName) ||
-         NamesTheLineStore(name);
+         platform::NamesWorkFile(name, catalogue::LineStoreName) ||
+         platform::NamesWorkFile(name, harvest::DescriptionFileName);
 }
 
 void CreateCatalogue() {

@@ -1,6 +1,9 @@
 #include "settings/configuration.h"
 
+#include "catalogue/entry_index.h"
 #include "console/run_log.h"
+#include "harvest/description_file.h"
+#include "platform/files.h"
 #include "console/screen.h"
 #include "platform/environment.h"
 #include "run/run_driver.h"
@@ -67,6 +70,10 @@ void ShowHaltScreen(const std::string& text) {
   console::WriteScreenLine("");
   console::WriteScreenLine(console::VersionBanner);
   console::WriteScreenLine(text);
+}
+bool NamesAWorkFile(const std::string& name) {
+  return platform::NamesWorkFile(name, catalogue::LineStoreName) ||
+         platform::NamesWorkFile(name, harvest::DescriptionFileName);
 }
 }  // namespace
 
@@ -182,7 +189,8 @@ void ReadConfiguration() {
   ConfigFileName = RemoveBlanks(parameter.substr(kSwitchLength));
 
   // An empty name opens nothing: it is a configuration file that cannot be opened.
-  if (!ConfigFile.TryOpenRead(ConfigFileName)) {
+  // Nor can the run's own work files be one: the run would empty or delete it.
+  if (NamesAWorkFile(ConfigFileName) || !ConfigFile.TryOpenRead(ConfigFileName)) {
     ShowHaltScreen("Config file " + ConfigFileName + " not found or unable to open - Program halted!");
     console::WriteStamped("Config file not found or unable to open - Program halted!");
     console::CloseRunLog();

@@ -226,18 +226,36 @@ TEST(Catalogue, NeverOneOfTheRunsOwnFiles) {
   }
 }
 
-TEST(Catalogue, NeverTheLineStoreEvenBeforeItExists) {
-  // The line store is created over the catalogue later, so the name is refused
-  // also when no "tarvell.tmp" is there yet.
+TEST(Catalogue, NeverAWorkFileEvenBeforeItExists) {
+  // The line store is created over the catalogue later, and the harvest deletes
+  // file_id.diz after each archive, so these names are refused also when no such
+  // file is there yet.
   ArchiverSandbox box;
   box.MakeDir("files");
   box.WriteFile("files/GAME.ZIP", "zip");
-  for (const std::string& name : {std::string("tarvell.tmp"), std::string("./tarvell.tmp"), box.Path("tarvell.tmp")}) {
+  for (const std::string& name : {std::string("tarvell.tmp"), std::string("./tarvell.tmp"), box.Path("tarvell.tmp"),
+                                  std::string("file_id.diz"), box.Path("file_id.diz")}) {
     box.WriteFile("tarvell.cfg", ValidConfig({"FILE = " + name, "DIR = " + box.Path("files") + " DEM"}));
     RunResult r = box.Run({"/CFG=tarvell.cfg"});
     EXPECT_EQ(r.exitCode, 4) << name;
     EXPECT_EQ(r.screen, "\nImpossible to create \"" + name + "\" - Program halted!\n\n");
     EXPECT_FALSE(box.Exists("tarvell.tmp")) << name;
+    EXPECT_FALSE(box.Exists("file_id.diz")) << name;
+  }
+}
+
+TEST(Configuration, NeverAWorkFile) {
+  // Index building would empty a configuration named tarvell.tmp, and the harvest
+  // would delete one named file_id.diz: such a name cannot be opened.
+  for (const char* name : {"tarvell.tmp", "file_id.diz"}) {
+    ArchiverSandbox box;
+    const std::string config = ValidConfig({"DIR = " + box.Path("files") + " DEM"});
+    box.WriteFile(name, config);
+    RunResult r = box.Run({std::string("/CFG=") + name});
+    EXPECT_EQ(r.exitCode, 2) << name;
+    EXPECT_EQ(r.screen, std::string("\nTarvell v1.01\nConfig file ") + name +
+                            " not found or unable to open - Program halted!\n");
+    EXPECT_EQ(box.ReadFile(name), config);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/child_process.h"
+#include "platform/signals.h"
 
 #include <gtest/gtest.h>
 
@@ -61,18 +62,28 @@ TEST_F(ChildProcessRun, ArgumentsReachTheProgramUnchanged) {
   EXPECT_FALSE(std::ifstream("X").good());
 }
 
+// The SIGINT bit of the child's ignored-signal mask, read by the child itself.
+bool ChildIgnoresInterrupt(const std::string& ignored) {
+  unsigned long long mask = std::strtoull(ignored.substr(ignored.find(':') + 1).c_str(), nullptr, 16);
+  return (mask & (1ull << (SIGINT - 1))) != 0;
+}
+
 TEST_F(ChildProcessRun, DiscardedStreamsAndTheBreakKeyBelongToTheChild) {
-  // Whatever this process ignores, the child gets SIGINT in its default state.
-  signal(SIGINT, SIG_IGN);
   std::string program = Script("s=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\necho \"$s\" > " + dir_ +
                                "/streams\ngrep SigIgn /proc/$$/status > " + dir_ + "/ignored\necho noise");
-  RunProgram(program, "", ChildStreams::Discarded);
-  EXPECT_EQ(Read("streams"), "/dev/null\n/dev/null\n/dev/null\n");
-  std::string ignored = Read("ignored");
-  ASSERT_GT(ignored.size(), 8u);
-  unsigned long long mask = std::strtoull(ignored.substr(ignored.find(':') + 1).c_str(), nullptr, 16);
-  EXPECT_EQ(mask & (1ull << (SIGINT - 1)), 0u) << ignored;
-  signal(SIGINT, SIG_DFL);
+  // This program ignores SIGINT while the child runs; the child gets it in its
+  // default state. Started with SIGINT ignored (a background job), the program
+  // leaves it ignored for the child too.
+  for (bool ignoredAtStart : {false, true}) {
+    signal(SIGINT, ignoredAtStart ? SIG_IGN : SIG_DFL);
+    platform::InstallBreakSignals();
+    RunProgram(program, "", ChildStreams::Discarded);
+    EXPECT_EQ(Read("streams"), "/dev/null\n/dev/null\n/dev/null\n");
+    std::string ignored = Read("ignored");
+    ASSERT_GT(ignored.size(), 8u);
+    EXPECT_EQ(ChildIgnoresInterrupt(ignored), ignoredAtStart) << ignored;
+  }
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
 }
 
 TEST_F(ChildProcessRun, NothingToStartIsIgnored) {
