@@ -18,6 +18,7 @@ mkdir -p build-fuzz/crashes
 for name in "${targets[@]}"; do
   corpus=$root/build-fuzz/fuzz-corpus/$name
   logs=$root/build-fuzz/fuzz-logs/$name
+  rm -rf "$logs"
   mkdir -p "$corpus" "$logs"
   echo "== $name: $jobs jobs of $per_job runs"
   start=$(date +%s)
