@@ -156,9 +156,11 @@ TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
   for (const Case& c : cases) {
     HarvestSandbox box;
     box.WriteStandIn("pkunzip", "exit 0");
-    // 4000 plain files: each gets an entry without description; their names come
-    // in ascending order, the reverse of SORT = N, so the sort makes many passes.
-    for (int i = 0; i < 4000; ++i) {
+    // 5000 plain files, the most the index takes, so that each phase writes far
+    // more progress output than a terminal buffers. Each gets an entry without
+    // description; their names come in ascending order, the reverse of SORT = N,
+    // so the sort makes many passes.
+    for (int i = 0; i < 5000; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%07d.TXT", i);
       box.WriteFile(std::string("files/") + name, "");
