@@ -44,7 +44,6 @@ void StartConsole() {
   colours = live && !(noColour && *noColour);
 }
 
-bool ConsoleIsLive() { return live; }
 
 void FlushConsole() {
   std::size_t done = 0;

@@ -12,7 +12,6 @@ namespace platform {
 // Decides between the two forms, after opening any closed standard descriptor
 // on /dev/null; called once at start-up, before any file is opened.
 void StartConsole();
-bool ConsoleIsLive();
 
 void ClearScreen();  // cursor to column 1, row 1
 void MoveCursor(int column, int row);
