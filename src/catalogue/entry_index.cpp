@@ -40,8 +40,7 @@ std::string Centred(std::string text) {
 
 // A 5001st entry: nothing of the run is left on disk but the log.
 [[noreturn]] void RefuseTooManyEntries() {
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped(kTooManyLogged + LimitText());
+  console::WriteTimed(kTooManyLogged + LimitText());
   console::CloseRunLog();
   run::CatalogueFile.Close();
   platform::Delete(settings::Settings.OutputFile);
@@ -81,8 +80,7 @@ void BuildEntryIndex() {
 
   console::ClearProgressRow();
   console::ShowPhaseLabel(kScanLabelColumn, kScanLabel);
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped(kBeginBuilding);
+  console::WriteTimed(kBeginBuilding);
   IndexInUse = true;
   WriteIndex = 1;
 
@@ -105,8 +103,7 @@ void BuildEntryIndex() {
   }
   if (entryBegun) EntryIndex[EntryCount]->LastRecord = LineStore.Position() - 1;
 
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped(kEndBuilding);
+  console::WriteTimed(kEndBuilding);
   run::CatalogueFile.Close();
   LineStore.Close();
 }

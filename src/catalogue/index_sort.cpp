@@ -55,12 +55,10 @@ int32_t ExchangeSort(SortOrder order, void (*showPass)(int32_t)) {
 }
 
 void SortEntryIndex() {
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped(kBeginSorting);
+  console::WriteTimed(kBeginSorting);
   console::ShowPhaseLabel(kSortLabelColumn, kSortLabel);
   ExchangeSort(SortOrderOf(settings::Settings.SortMode), console::ShowCounter);
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped(kEndSorting);
+  console::WriteTimed(kEndSorting);
 }
 
 }  // namespace catalogue

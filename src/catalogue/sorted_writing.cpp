@@ -20,8 +20,7 @@ void WriteSortedCatalogue() {
   run::CatalogueFile.WriteLine(settings::Settings.Header);
   LineStore.OpenRead(LineStoreName);
   console::ShowPhaseLabel(kWriteLabelColumn, kWriteLabel);
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped(kBeginWriting);
+  console::WriteTimed(kBeginWriting);
 
   LineRecord record;
   for (int32_t slot = 1; slot <= EntryCount; ++slot) {
@@ -38,8 +37,7 @@ void WriteSortedCatalogue() {
   }
   IndexInUse = false;
 
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped(kEndWriting);
+  console::WriteTimed(kEndWriting);
 }
 
 }  // namespace catalogue

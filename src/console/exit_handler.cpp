@@ -101,8 +101,7 @@ void ExitHandler(TerminationCause cause, int code) {
   platform::WriteText(CauseText(cause, code));
   platform::MoveCursor(1, kFinalRow);
 
-  LogStamp(StampKind::TimeOfDay);
-  WriteStamped(CauseLogLine(cause));
+  WriteTimed(CauseLogLine(cause));
   platform::RestoreColour();
 
   RunLog.TryClose();

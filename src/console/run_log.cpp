@@ -77,6 +77,11 @@ void LogStamp(StampKind kind) {
 
 void WriteStamped(const std::string& message) { WriteLogLine(StampText + message); }
 
+void WriteTimed(const std::string& message) {
+  LogStamp(StampKind::TimeOfDay);
+  WriteStamped(message);
+}
+
 void WriteBare(const std::string& text) { WriteLogLine(text); }
 
 void CloseRunLog() { RunLog.Close(); }

@@ -33,6 +33,8 @@ std::string DateLineText(const platform::ClockReading& reading);
 
 // Log lines, each cut to 255 characters. WriteStamped puts StampText first.
 void WriteStamped(const std::string& message);
+// A fresh TimeOfDay stamp, then the message.
+void WriteTimed(const std::string& message);
 void WriteBare(const std::string& text);
 void CloseRunLog();
 

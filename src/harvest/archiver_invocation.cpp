@@ -63,8 +63,7 @@ std::string UnknownCompressorMessage(const std::string& paddedName) {
 void ExtractDescription(const std::string& searchMask, const std::string& paddedName,
                         const std::string& archiveExt) {
   if (RunStages(searchMask, paddedName, archiveExt, {RunArchiver, ProbeDescriptionFile})) return;
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped(UnknownCompressorMessage(paddedName));
+  console::WriteTimed(UnknownCompressorMessage(paddedName));
 }
 
 void RunArchiver(const std::string& program, const std::string& commandLine) {

@@ -25,11 +25,6 @@ constexpr const char* kNameTooLong = "name too long, not listed: ";
 constexpr const char* kNameUnfit = "name unfit for the list, not listed: ";
 constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
 
-void LogLine(const std::string& message) {
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped(message);
-}
-
 bool IsSkipped(const platform::DirectoryEntry& entry) {
   return entry.Attribute == platform::kDirectoryAttribute || entry.Attribute == platform::kVolumeLabelAttribute ||
          entry.Name == "." || entry.Name == "..";
@@ -51,7 +46,7 @@ std::string Printable(std::string name) {
 void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
   if (IsSkipped(entry)) return;
   if (!FitsTheCatalogue(entry.Name)) {
-    LogLine(kNameUnfit + Printable(entry.Name));
+    console::WriteTimed(kNameUnfit + Printable(entry.Name));
     return;
   }
   console::ShowCurrentFile(entry.Name);
@@ -73,10 +68,10 @@ void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
 
 void HarvestDirectory(const std::string& line) {
   const DirLine dir = ParseDirLine(line);
-  LogLine(kSearchingIn + dir.SearchMask);
+  console::WriteTimed(kSearchingIn + dir.SearchMask);
   platform::DirectorySearch search;
   for (bool found = search.FindFirst(dir.SearchMask);; found = search.FindNext()) {
-    for (const std::string& name : search.PassedOver()) LogLine(kNameTooLong + Printable(name));
+    for (const std::string& name : search.PassedOver()) console::WriteTimed(kNameTooLong + Printable(name));
     if (!found) break;
     HarvestEntry(search.Entry(), dir);
   }
@@ -85,13 +80,13 @@ void HarvestDirectory(const std::string& line) {
 bool CatalogueIsEmpty() { return platform::FileSize(settings::Settings.OutputFile) == 0; }
 
 void HarvestDescriptions() {
-  LogLine(kBeginSearching);
+  console::WriteTimed(kBeginSearching);
   platform::TextFile& config = settings::ConfigFile;
   while (!config.AtEnd()) {
     std::string line = config.ReadLine(kDirLineCapacity);
     if (IsDirLine(line)) HarvestDirectory(line);
   }
-  LogLine(kEndSearching);
+  console::WriteTimed(kEndSearching);
   config.Close();
   run::CatalogueFile.Close();
   if (!CatalogueIsEmpty()) return;

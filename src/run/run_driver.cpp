@@ -56,8 +56,7 @@ void WriteRunHeader() {
   console::WriteBare("");
   console::LogStamp(console::StampKind::DayLine);
   console::WriteStamped(console::VersionBanner);
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped("begin of run...");
+  console::WriteTimed("begin of run...");
 }
 
 void ResetHarvestState() {
@@ -104,8 +103,7 @@ void CreateCatalogue() {
   platform::MoveCursor(1, kFinalRow);
   platform::Pause(kFinalPause);
 
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::WriteStamped("end of run!");
+  console::WriteTimed("end of run!");
   console::CloseRunLog();
   PlannedExit(kExitNormal);
 }
