@@ -14,8 +14,7 @@
 #include "catalogue/sorted_writing.h"
 #include "console/exit_handler.h"
 #include "console/run_log.h"
-#include "run/run_state.h"
-#include "settings/settings.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -32,13 +31,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FILE [D|N|DN]\n", argv[0]);
     return 2;
   }
-  settings::Settings.OutputFile = argv[1];
-  settings::Settings.SortMode = argc == 3 ? argv[2] : "D";
-  settings::Settings.DateForm = 'E';
-  settings::Settings.Header = "Benchmark catalogue.";
+  state::Settings.OutputFile = argv[1];
+  state::Settings.SortMode = argc == 3 ? argv[2] : "D";
+  state::Settings.DateForm = 'E';
+  state::Settings.Header = "Benchmark catalogue.";
   console::ArmExitHandler();
   if (!console::TryOpenRunLog()) {
-    std::fprintf(stderr, "cannot open %s\n", console::RunLogName);
+    std::fprintf(stderr, "cannot open %s\n", state::RunLogName);
     return 1;
   }
 
@@ -48,7 +47,7 @@ int main(int argc, char** argv) {
   catalogue::SortEntryIndex();
   double sorted = CpuMilliseconds();
   catalogue::WriteSortedCatalogue();
-  run::CatalogueFile.Close();
+  state::CatalogueFile.Close();
   catalogue::RemoveLineStore();
   double written = CpuMilliseconds();
   console::CloseRunLog();
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("entries %d  sort %s\n", catalogue::EntryCount, settings::Settings.SortMode.c_str());
+  std::printf("entries %d  sort %s\n", state::EntryCount, state::Settings.SortMode.c_str());
   std::printf("cpu ms: index %.2f  sort %.2f  write %.2f  total %.2f\n", indexed - start, sorted - indexed,
               written - sorted, written - start);
   std::printf("peak resident: %ld KiB\n", usage.ru_maxrss);

@@ -15,7 +15,7 @@ void Require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  settings::SettingsRecord s;
+  state::SettingsRecord s;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\r', start);

@@ -15,8 +15,7 @@
 #include "catalogue/index_key.h"
 #include "catalogue/index_sort.h"
 #include "catalogue/sorted_writing.h"
-#include "run/run_state.h"
-#include "settings/settings.h"
+#include "state/run_state.h"
 #include "text_lines.h"
 
 namespace {
@@ -30,7 +29,7 @@ void Require(bool condition) {
 
 struct ModelEntry {
   std::vector<std::string> lines;
-  catalogue::IndexKey date, name;
+  state::IndexKey date, name;
 };
 
 bool Before(const ModelEntry& a, const ModelEntry& b, catalogue::SortOrder order) {
@@ -51,7 +50,7 @@ std::string workDir;
 
 void RemoveWorkDir() {
   unlink(kCatalogue);
-  unlink(catalogue::LineStoreName);
+  unlink(state::LineStoreName);
   rmdir(workDir.c_str());
 }
 
@@ -72,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   EnterWorkDir();
   static const char* const kModes[] = {"D", "N", "DN"};
-  settings::Settings.DateForm = data[0] % 2 ? 'F' : 'E';
-  settings::Settings.SortMode = kModes[(data[0] / 2) % 3];
-  settings::Settings.OutputFile = kCatalogue;
-  settings::Settings.Header = kHeader;
+  state::Settings.DateForm = data[0] % 2 ? 'F' : 'E';
+  state::Settings.SortMode = kModes[(data[0] / 2) % 3];
+  state::Settings.OutputFile = kCatalogue;
+  state::Settings.Header = kHeader;
   const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
   {
     std::ofstream out(kCatalogue, std::ios::binary | std::ios::trunc);
@@ -83,23 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::vector<ModelEntry> model;
-  for (const std::string& line : TextLines(content, catalogue::kLineCapacity)) {
+  for (const std::string& line : TextLines(content, state::kLineCapacity)) {
     if (!catalogue::IsContinuationLine(line)) {
-      model.push_back({{}, catalogue::DateKeyOf(line, settings::Settings.DateForm), catalogue::NameKeyOf(line)});
+      model.push_back({{}, catalogue::DateKeyOf(line, state::Settings.DateForm), catalogue::NameKeyOf(line)});
     }
     if (!model.empty()) model.back().lines.push_back(line);
   }
-  if (model.size() > static_cast<std::size_t>(catalogue::kEntryIndexSize)) return 0;
-  const catalogue::SortOrder order = catalogue::SortOrderOf(settings::Settings.SortMode);
+  if (model.size() > static_cast<std::size_t>(state::kEntryIndexSize)) return 0;
+  const catalogue::SortOrder order = catalogue::SortOrderOf(state::Settings.SortMode);
   std::stable_sort(model.begin(), model.end(),
                    [order](const ModelEntry& a, const ModelEntry& b) { return Before(a, b, order); });
 
   catalogue::BuildEntryIndex();
-  Require(catalogue::EntryCount == static_cast<int32_t>(model.size()));
+  Require(state::EntryCount == static_cast<int32_t>(model.size()));
   catalogue::SortEntryIndex();
   catalogue::WriteSortedCatalogue();
-  Require(!catalogue::IndexInUse);
-  run::CatalogueFile.Close();
+  Require(!state::IndexInUse);
+  state::CatalogueFile.Close();
   catalogue::RemoveLineStore();
 
   std::string expected = std::string(kHeader) + "\r\n";
@@ -109,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream written;
   written << in.rdbuf();
   Require(written.str() == expected);
-  Require(access(catalogue::LineStoreName, F_OK) != 0);
+  Require(access(state::LineStoreName, F_OK) != 0);
   return 0;
 }

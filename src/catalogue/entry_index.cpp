@@ -1,30 +1,27 @@
 #include "catalogue/entry_index.h"
 
 #include <cstring>
+#include <memory>
 
+#include "catalogue/index_key.h"
+#include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
-#include "platform/console.h"
 #include "platform/files.h"
-#include "run/run_driver.h"
-#include "run/run_state.h"
-#include "settings/settings.h"
+#include "state/catalogue_file.h"
+#include "state/settings.h"
 
 namespace catalogue {
 
-EntryIndexTable EntryIndex;
-int32_t EntryCount = 0;
-int32_t WriteIndex = 1;
-bool IndexInUse = false;
-platform::RecordFile LineStore(sizeof(LineRecord));
-const char* const LineStoreName = "tarvell.tmp";
-bool LineStoreNamed = false;
+using state::EntryCount;
+using state::EntryIndex;
+using state::kEntryIndexSize;
+using state::kLineCapacity;
+using state::LineRecord;
+using state::LineStore;
+using state::LineStoreName;
 
 namespace {
-constexpr int kScanLabelColumn = 36;
-constexpr const char* kScanLabel = "scan #";
-constexpr int kExitTooManyEntries = 5;
-constexpr std::size_t kCentredWidth = 78;
 constexpr const char* kBeginBuilding = "begin of index building...";
 constexpr const char* kEndBuilding = "end of index building...";
 constexpr const char* kTooManyLogged = "too many files ";
@@ -32,25 +29,17 @@ constexpr const char* kTooManyShown = "Too many files ";
 
 std::string LimitText() { return "(max is " + std::to_string(kEntryIndexSize) + ") - Program halted!"; }
 
-// A text with a space added at both ends until it is at least 78 characters long.
-std::string Centred(std::string text) {
-  while (text.size() < kCentredWidth) text = " " + text + " ";
-  return text;
-}
-
 // A 5001st entry: nothing of the run is left on disk but the log.
 [[noreturn]] void RefuseTooManyEntries() {
   console::WriteTimed(kTooManyLogged + LimitText());
   console::CloseRunLog();
-  run::CatalogueFile.Close();
-  platform::Delete(settings::Settings.OutputFile);
+  state::CatalogueFile.Close();
+  platform::Delete(state::Settings.OutputFile);
   LineStore.Close();
   platform::Delete(LineStoreName);
-  ReleaseEntries(1, EntryCount);
-  platform::WriteLineEnd();
-  platform::WriteLineEnd();
-  console::WriteScreenLine(Centred(kTooManyShown + LimitText()));
-  run::PlannedExit(kExitTooManyEntries);
+  state::ReleaseEntries(1, EntryCount);
+  console::ShowLimitMessage(kTooManyShown + LimitText());
+  console::Halt(console::ExitCode::TooManyFiles, {}, {});
 }
 }  // namespace
 
@@ -71,31 +60,30 @@ std::string LineOf(const LineRecord& record) {
 bool IsContinuationLine(const std::string& line) { return line.empty() || line[0] == ' '; }
 
 void BuildEntryIndex() {
-  run::CatalogueFile.OpenRead(settings::Settings.OutputFile);
-  LineStoreNamed = true;
+  state::CatalogueFile.OpenRead(state::Settings.OutputFile);
+  state::LineStoreNamed = true;
   LineStore.Create(LineStoreName);
-  ReleaseEntries(1, kEntryIndexSize);
+  state::ReleaseEntries(1, kEntryIndexSize);
   EntryCount = 0;
   bool entryBegun = false;
 
-  console::ClearProgressRow();
-  console::ShowPhaseLabel(kScanLabelColumn, kScanLabel);
+  console::ShowPhaseLabel(console::Phase::Scan);
   console::WriteTimed(kBeginBuilding);
-  IndexInUse = true;
-  WriteIndex = 1;
+  state::IndexInUse = true;
+  state::WriteIndex = 1;
 
-  while (!run::CatalogueFile.AtEnd()) {
+  while (!state::CatalogueFile.AtEnd()) {
     console::ShowCounter(EntryCount + 1);
-    std::string line = run::CatalogueFile.ReadLine(kLineCapacity);
+    std::string line = state::CatalogueFile.ReadLine(kLineCapacity);
     if (!IsContinuationLine(line)) {
       if (EntryCount == kEntryIndexSize) RefuseTooManyEntries();
       if (entryBegun) EntryIndex[EntryCount]->LastRecord = LineStore.Position() - 1;
-      IndexEntry* entry = new IndexEntry;
-      EntryIndex[EntryCount + 1] = entry;
+      EntryIndex[EntryCount + 1] = std::make_unique<state::IndexEntry>();
       ++EntryCount;
-      entry->DateKey = DateKeyOf(line, settings::Settings.DateForm);
-      entry->NameKey = NameKeyOf(line);
-      entry->FirstRecord = entry->LastRecord = LineStore.Position();
+      state::IndexEntry& entry = *EntryIndex[EntryCount];
+      entry.DateKey = DateKeyOf(line, state::Settings.DateForm);
+      entry.NameKey = NameKeyOf(line);
+      entry.FirstRecord = entry.LastRecord = LineStore.Position();
       entryBegun = true;
     }
     LineRecord record = MakeLineRecord(line);
@@ -104,21 +92,8 @@ void BuildEntryIndex() {
   if (entryBegun) EntryIndex[EntryCount]->LastRecord = LineStore.Position() - 1;
 
   console::WriteTimed(kEndBuilding);
-  run::CatalogueFile.Close();
+  state::CatalogueFile.Close();
   LineStore.Close();
-}
-
-void ReleaseEntries(int32_t first, int32_t last) {
-  for (int32_t slot = first; slot <= last; ++slot) {
-    delete EntryIndex[slot];
-    EntryIndex[slot] = nullptr;
-  }
-}
-
-void TryCloseLineStore() { LineStore.TryClose(); }
-
-void ReleaseHeldEntries() {
-  if (IndexInUse) ReleaseEntries(WriteIndex, EntryCount);
 }
 
 void RemoveLineStore() {

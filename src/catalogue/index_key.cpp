@@ -2,6 +2,9 @@
 
 namespace catalogue {
 
+using state::IndexKey;
+using state::kKeyCapacity;
+
 namespace {
 // Columns of the date on an entry line, counted from 1.
 constexpr std::size_t kFirstPairColumn = 24;
@@ -33,13 +36,6 @@ IndexKey MakeKey(const std::string& text) {
     key.Packed = key.Packed << 8 | c;
   }
   return key;
-}
-
-std::string KeyText(const IndexKey& key) {
-  std::string text;
-  for (std::size_t i = 0; i < key.Length; ++i)
-    text += static_cast<char>(key.Packed >> (8 * (kKeyCapacity - 1 - i)) & 0xff);
-  return text;
 }
 
 IndexKey DateKeyOf(const std::string& line, char dateForm) {

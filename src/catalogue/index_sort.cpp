@@ -2,16 +2,18 @@
 
 #include <utility>
 
-#include "catalogue/entry_index.h"
+#include "catalogue/index_key.h"
 #include "console/run_log.h"
 #include "console/screen.h"
-#include "settings/settings.h"
+#include "state/entry_index.h"
+#include "state/settings.h"
 
 namespace catalogue {
 
+using state::EntryCount;
+using state::EntryIndex;
+
 namespace {
-constexpr int kSortLabelColumn = 36;
-constexpr const char* kSortLabel = "sort #";
 constexpr const char* kBeginSorting = "begin of index sorting...";
 constexpr const char* kEndSorting = "end of index sorting...";
 }  // namespace
@@ -31,12 +33,11 @@ int32_t ExchangeSort(SortOrder order, void (*showPass)(int32_t)) {
     exchanged = false;
     // The entries of slots i and i + 1 are also held in `lower` and `upper`, so
     // that each visit reads one slot only.
-    IndexEntry* lower = EntryIndex[1];
+    const state::IndexEntry* lower = EntryIndex[1].get();
     for (int32_t i = 1; i < bound; ++i) {
-      IndexEntry* upper = EntryIndex[i + 1];
+      const state::IndexEntry* upper = EntryIndex[i + 1].get();
       auto exchange = [&] {
-        EntryIndex[i] = upper;
-        EntryIndex[i + 1] = lower;
+        EntryIndex[i].swap(EntryIndex[i + 1]);
         std::swap(lower, upper);
         exchanged = true;
       };
@@ -56,8 +57,8 @@ int32_t ExchangeSort(SortOrder order, void (*showPass)(int32_t)) {
 
 void SortEntryIndex() {
   console::WriteTimed(kBeginSorting);
-  console::ShowPhaseLabel(kSortLabelColumn, kSortLabel);
-  ExchangeSort(SortOrderOf(settings::Settings.SortMode), console::ShowCounter);
+  console::ShowPhaseLabel(console::Phase::Sort);
+  ExchangeSort(SortOrderOf(state::Settings.SortMode), console::ShowCounter);
   console::WriteTimed(kEndSorting);
 }
 

@@ -3,39 +3,40 @@
 #include "catalogue/entry_index.h"
 #include "console/run_log.h"
 #include "console/screen.h"
-#include "run/run_state.h"
-#include "settings/settings.h"
+#include "state/catalogue_file.h"
+#include "state/entry_index.h"
+#include "state/settings.h"
 
 namespace catalogue {
 
+using state::EntryIndex;
+using state::LineStore;
+
 namespace {
-constexpr int kWriteLabelColumn = 35;
-constexpr const char* kWriteLabel = "write #";
 constexpr const char* kBeginWriting = "begin of file writing...";
 constexpr const char* kEndWriting = "end of file writing...";
 }  // namespace
 
 void WriteSortedCatalogue() {
-  run::CatalogueFile.Create(settings::Settings.OutputFile);
-  run::CatalogueFile.WriteLine(settings::Settings.Header);
-  LineStore.OpenRead(LineStoreName);
-  console::ShowPhaseLabel(kWriteLabelColumn, kWriteLabel);
+  state::CatalogueFile.Create(state::Settings.OutputFile);
+  state::CatalogueFile.WriteLine(state::Settings.Header);
+  LineStore.OpenRead(state::LineStoreName);
+  console::ShowPhaseLabel(console::Phase::Write);
   console::WriteTimed(kBeginWriting);
 
-  LineRecord record;
-  for (int32_t slot = 1; slot <= EntryCount; ++slot) {
-    WriteIndex = slot;
-    console::ShowCounter(WriteIndex);
-    const IndexEntry& entry = *EntryIndex[slot];
+  state::LineRecord record;
+  for (int32_t slot = 1; slot <= state::EntryCount; ++slot) {
+    state::WriteIndex = slot;
+    console::ShowCounter(state::WriteIndex);
+    const state::IndexEntry& entry = *EntryIndex[slot];
     LineStore.Seek(entry.FirstRecord);
     for (int32_t r = entry.FirstRecord; r <= entry.LastRecord; ++r) {
       LineStore.Read(reinterpret_cast<char*>(&record));
-      run::CatalogueFile.WriteLine(LineOf(record));
+      state::CatalogueFile.WriteLine(LineOf(record));
     }
-    delete EntryIndex[slot];
-    EntryIndex[slot] = nullptr;
+    EntryIndex[slot].reset();
   }
-  IndexInUse = false;
+  state::IndexInUse = false;
 
   console::WriteTimed(kEndWriting);
 }

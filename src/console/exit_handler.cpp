@@ -3,45 +3,19 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <string>
 
-#include "catalogue/entry_index.h"
 #include "console/run_log.h"
 #include "console/screen.h"
-#include "harvest/description_file.h"
-#include "platform/console.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/signals.h"
-#include "run/run_state.h"
-#include "settings/configuration.h"
+#include "state/run_state.h"
 
 namespace console {
 
 namespace {
 bool armed = false;
-constexpr int kExitUnplanned = 255;
-
-constexpr int kBoxColumn = 12;
-constexpr int kBoxFirstRow = 8;
-constexpr int kCauseColumn = 50;
-constexpr int kCauseRow = 12;
-constexpr int kFinalRow = 20;
-
-// Ten lines of 58 characters; the frame in UTF-8.
-const char* const kInterruptBox[] = {
-    "╔════════════════════════════════════════════════════════╗",
-    "║    Tarvell v1.01             interrupt box             ║",
-    "╠════════════════════════════════════════════════════════╣",
-    "║                                                        ║",
-    "║ The program has been interrupted by                    ║",
-    "║                                                        ║",
-    "║ All the generated files except \"Tarvell.Log\" will be   ║",
-    "║ removed from the disk to avoid storing bad files on it.║",
-    "║                                                        ║",
-    "╚════════════════════════════════════════════════════════╝",
-};
 
 std::string CauseText(TerminationCause cause, int code) {
   switch (cause) {
@@ -60,6 +34,8 @@ const char* CauseLogLine(TerminationCause cause) {
   }
   return "";
 }
+
+[[noreturn]] void EndWith(ExitCode code) { platform::EndProcess(static_cast<int>(code)); }
 
 void OnIoFailure(int code) {
   if (armed) ExitHandler(TerminationCause::IoError, code);
@@ -86,36 +62,37 @@ void ArmExitHandler() {
 void DisarmExitHandler() { armed = false; }
 
 void ExitHandler(TerminationCause cause, int code) {
-  if (!armed) platform::EndProcess(kExitUnplanned);
+  if (!armed) EndWith(ExitCode::Interrupted);
   armed = false;
 
-  platform::SetColour(kWhite);
-  platform::ClearScreen();
-  platform::Bell();
-  int row = kBoxFirstRow;
-  for (const char* line : kInterruptBox) {
-    platform::MoveCursor(kBoxColumn, row++);
-    WriteScreenLine(line);
-  }
-  platform::MoveCursor(kCauseColumn, kCauseRow);
-  platform::WriteText(CauseText(cause, code));
-  platform::MoveCursor(1, kFinalRow);
-
+  ShowInterruptBox(CauseText(cause, code));
   WriteTimed(CauseLogLine(cause));
-  platform::RestoreColour();
+  RestoreStartColour();
 
-  RunLog.TryClose();
-  harvest::DescriptionFile.TryClose();
-  settings::ConfigFile.TryClose();
-  run::CatalogueFile.TryClose();
-  catalogue::TryCloseLineStore();
+  state::RunLog.TryClose();
+  state::DescriptionFile.TryClose();
+  state::ConfigFile.TryClose();
+  state::CatalogueFile.TryClose();
+  state::LineStore.TryClose();
 
   // Only files are erased: a catalogue named /dev/null stays a device.
-  if (run::CatalogueNamed) platform::TryDeleteFile(settings::Settings.OutputFile);
-  if (catalogue::LineStoreNamed) platform::TryDeleteFile(catalogue::LineStoreName);
+  if (state::CatalogueCreated) platform::TryDeleteRegularFile(state::Settings.OutputFile);
+  if (state::LineStoreNamed) platform::TryDeleteRegularFile(state::LineStoreName);
 
-  catalogue::ReleaseHeldEntries();
-  platform::EndProcess(kExitUnplanned);
+  state::ReleaseHeldEntries();
+  EndWith(ExitCode::Interrupted);
+}
+
+void PlannedExit(ExitCode code) {
+  DisarmExitHandler();
+  EndWith(code);
+}
+
+void Halt(ExitCode code, const std::vector<std::string>& screenLines, const std::vector<std::string>& logLines) {
+  if (!screenLines.empty()) ShowMessage(screenLines);
+  for (const std::string& line : logLines) WriteBare(line);
+  CloseRunLog();
+  PlannedExit(code);
 }
 
 }  // namespace console

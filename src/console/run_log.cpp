@@ -2,16 +2,13 @@
 
 #include <cstdio>
 
-#include "settings/settings.h"
+#include "platform/short_text.h"
+#include "state/run_log.h"
+#include "state/settings.h"
 
 namespace console {
 
-platform::TextFile RunLog;
-const char* const RunLogName = "tarvell.log";
 const char* const VersionBanner = "Tarvell v1.01";
-
-std::string StampText;
-platform::ClockReading LastClockReading;
 
 namespace {
 constexpr std::size_t kLogLineCapacity = 255;
@@ -31,19 +28,17 @@ std::string TwoDigits(unsigned value) {
   return text;
 }
 
-std::string TwoColumns(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%2u", value);
-  return text;
-}
+std::string TwoColumns(unsigned value) { return platform::RightAligned(value, 2); }
 
 void WriteLogLine(const std::string& line) {
-  RunLog.WriteLine(line.substr(0, kLogLineCapacity));
-  RunLog.Flush();
+  state::RunLog.WriteLine(line.substr(0, kLogLineCapacity));
+  state::RunLog.Flush();
 }
 }  // namespace
 
-bool TryOpenRunLog() { return RunLog.TryOpenAppend(RunLogName) || RunLog.TryCreate(RunLogName); }
+bool TryOpenRunLog() {
+  return state::RunLog.TryOpenAppend(state::RunLogName) || state::RunLog.TryCreate(state::RunLogName);
+}
 
 std::string BuildStamp(StampKind kind, const platform::ClockReading& r, char dateForm) {
   std::string text;
@@ -55,11 +50,9 @@ std::string BuildStamp(StampKind kind, const platform::ClockReading& r, char dat
     case StampKind::TimeOfDay:
       text = "# " + TwoDigits(r.Hour) + ":" + TwoDigits(r.Minute) + ":" + TwoDigits(r.Second) + "  ";
       break;
-    case StampKind::DateOnly: {
-      std::string month = TwoDigits(r.Month), day = TwoDigits(r.Day), year = TwoDigits(r.Year);
-      text = dateForm == 'F' ? day + "-" + month + "-" + year : month + "-" + day + "-" + year;
+    case StampKind::DateOnly:
+      text = DateText(r.Year, r.Month, r.Day, dateForm);
       break;
-    }
   }
   return text.substr(0, kStampCapacity);
 }
@@ -70,12 +63,19 @@ std::string DateLineText(const platform::ClockReading& r) {
          TwoColumns(r.Minute) + "-" + TwoColumns(r.Second);
 }
 
-void LogStamp(StampKind kind) {
-  LastClockReading = platform::ReadClock();
-  StampText = BuildStamp(kind, LastClockReading, settings::Settings.DateForm);
+std::string DateText(unsigned year, unsigned month, unsigned day, char dateForm) {
+  const std::string y = TwoDigits(year), m = TwoDigits(month), d = TwoDigits(day);
+  return dateForm == 'F' ? d + "-" + m + "-" + y : m + "-" + d + "-" + y;
 }
 
-void WriteStamped(const std::string& message) { WriteLogLine(StampText + message); }
+void LogStamp(StampKind kind) {
+  state::LastClockReading = platform::ReadClock();
+  state::StampText = BuildStamp(kind, state::LastClockReading, state::Settings.DateForm);
+}
+
+std::string Stamped(const std::string& message) { return state::StampText + message; }
+
+void WriteStamped(const std::string& message) { WriteLogLine(Stamped(message)); }
 
 void WriteTimed(const std::string& message) {
   LogStamp(StampKind::TimeOfDay);
@@ -84,6 +84,6 @@ void WriteTimed(const std::string& message) {
 
 void WriteBare(const std::string& text) { WriteLogLine(text); }
 
-void CloseRunLog() { RunLog.Close(); }
+void CloseRunLog() { state::RunLog.Close(); }
 
 }  // namespace console

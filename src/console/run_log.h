@@ -2,21 +2,13 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/text_file.h"
 
 namespace console {
 
-// The run log "tarvell.log": one block of lines per run, appended to across runs.
-extern platform::TextFile RunLog;
-extern const char* const RunLogName;
+// The run log's operations; the log file and the stamp are in state/run_log.h.
 extern const char* const VersionBanner;
 
 enum class StampKind { DayLine = 1, TimeOfDay = 2, DateOnly = 3 };
-
-// The stamp most recently built (at most 82 characters) and the clock reading
-// it was built from.
-extern std::string StampText;
-extern platform::ClockReading LastClockReading;
 
 // Opens the log for appending, or creates it when that fails.
 bool TryOpenRunLog();
@@ -30,6 +22,12 @@ std::string BuildStamp(StampKind kind, const platform::ClockReading& reading, ch
 // The date line of a halt before the configuration is read:
 // day name "," month "/" day "/" year " - " hour "-" minute "-" second.
 std::string DateLineText(const platform::ClockReading& reading);
+// Month, day and year in two digits each, joined by "-": day first for the
+// date form 'F', month first for any other.
+std::string DateText(unsigned year, unsigned month, unsigned day, char dateForm);
+
+// StampText followed by the message.
+std::string Stamped(const std::string& message);
 
 // Log lines, each cut to 255 characters. WriteStamped puts StampText first.
 void WriteStamped(const std::string& message);

@@ -1,35 +1,44 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace console {
 
-// Screen colours (DOS text-mode numbers).
-constexpr int kCyan = 3;
-constexpr int kLightBlue = 9;
-constexpr int kLightGreen = 10;
-constexpr int kLightRed = 12;
-constexpr int kLightMagenta = 13;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
+// The screen: the only user of the platform console. It holds every position and
+// colour the program uses; each operation below writes its field and flushes
+// once at its end, which is also where a pending break request is acted on.
 
-// The progress row and the column of its counter.
-constexpr int kProgressRow = 12;
-constexpr int kCounterColumn = 42;
-
+// Decides once what kind of console the program has; at start-up.
+void StartScreen();
 void ClearScreen();
-// Writes the text and ends the line.
-void WriteScreenLine(const std::string& text);
+
+// Clears the screen and writes the lines from row 1 in the start-up colour:
+// the halt messages and the attrib warning.
+void ShowMessage(const std::vector<std::string>& lines);
+// The help screen: the version in light green, then the lines in light blue;
+// white afterwards.
+void ShowHelpScreen(const std::vector<std::string>& lines);
 
 // Version line, "file: " label and Ctrl-Break hint.
 void DrawScreenHeader();
-// The name of the file being harvested, at column 37 of the progress row.
+// The name of the file being harvested, on the progress row.
 void ShowCurrentFile(const std::string& name);
-// Clears the progress row from column 1 to its end.
-void ClearProgressRow();
-// A phase label ("scan #", "sort #", "write #") on the progress row.
-void ShowPhaseLabel(int column, const std::string& label);
-// The progress number at column 42 of the progress row.
+
+// The label of a phase on the progress row; the scan label clears the row first.
+enum class Phase { Scan, Sort, Write };
+void ShowPhaseLabel(Phase phase);
+// The progress number on the progress row.
 void ShowCounter(int32_t count);
+
+// The running-time line at the end of the run; the cursor is left below it.
+void ShowRunningTime(const std::string& line);
+// Two line ends, then the text centred on a line of its own: the entry limit.
+void ShowLimitMessage(const std::string& text);
+// The interrupt box in white with the cause at the end of its sentence.
+void ShowInterruptBox(const std::string& causeText);
+void RestoreStartColour();
+
+void Pause(int milliseconds);
 
 }  // namespace console

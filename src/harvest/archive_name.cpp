@@ -1,7 +1,7 @@
 #include "harvest/archive_name.h"
 
 #include "platform/dir_search.h"
-#include "settings/settings.h"
+#include "platform/short_text.h"
 
 namespace harvest {
 
@@ -11,22 +11,19 @@ constexpr const char* kSelectedTypes = "EXEZIPARJSDNLZH";
 }  // namespace
 
 std::string PaddedName(const std::string& name) {
-  std::string padded = name;
-  if (padded.size() < platform::kLongestEntryName) padded.resize(platform::kLongestEntryName, ' ');
-  return padded;
+  return platform::Padded(name, static_cast<long>(platform::kLongestEntryName));
 }
 
 std::string ArchiveExt(const std::string& paddedName) {
   std::size_t stop = paddedName.find('.');
-  std::string ext = stop == std::string::npos ? paddedName.substr(0, kExtLength)
-                                              : paddedName.substr(stop + 1, kExtLength);
-  ext.resize(kExtLength, ' ');
-  return ext;
+  return platform::Padded(stop == std::string::npos ? paddedName.substr(0, kExtLength)
+                                                     : paddedName.substr(stop + 1, kExtLength),
+                          kExtLength);
 }
 
 bool IsSelected(const std::string& archiveExt, char scanExt) {
   if (scanExt != 'Y') return true;
-  return std::string(kSelectedTypes).find(settings::UpperCase(archiveExt)) != std::string::npos;
+  return std::string(kSelectedTypes).find(platform::UpperCase(archiveExt)) != std::string::npos;
 }
 
 }  // namespace harvest

@@ -1,18 +1,21 @@
 #include "harvest/archiver_invocation.h"
 
-#include <cerrno>
 #include <cstdint>
 
 #include "console/run_log.h"
 #include "harvest/dir_line.h"
-#include "harvest/description_file.h"
 #include "platform/child_process.h"
-#include "platform/failure.h"
 #include "platform/files.h"
-#include "run/run_state.h"
-#include "settings/settings.h"
+#include "platform/short_text.h"
+#include "state/archiver_programs.h"
+#include "state/description_file.h"
+#include "state/run_counters.h"
+#include "state/settings.h"
 
 namespace harvest {
+
+using state::DescriptionFile;
+using state::DescriptionFileName;
 
 namespace {
 constexpr const char* kArjCommand = " e -he -y ";
@@ -35,22 +38,22 @@ bool RunStage(uint16_t& counter, const std::string& program, const std::string& 
 
 bool RunStages(const std::string& searchMask, const std::string& paddedName, const std::string& archiveExt,
                const StageServices& services) {
-  const std::string type = settings::UpperCase(archiveExt);
+  const std::string type = platform::UpperCase(archiveExt);
   const bool isExe = type == "EXE";
   const std::string target = DirectoryPart(searchMask) + paddedName + " " + DescriptionFileName;
-  const run::ArchiverProgramsRecord& programs = run::ArchiverPrograms;
+  const state::ArchiverProgramsRecord& programs = state::ArchiverPrograms;
 
   if (type == "ARJ" || type == "SDN" || isExe) {
-    if (RunStage(run::ArjCount, programs.Arj, kArjCommand + target, isExe, services)) return true;
+    if (RunStage(state::ArjCount, programs.Arj, kArjCommand + target, isExe, services)) return true;
     if (type == "ARJ") return true;
     if (type == "SDN") return false;
   }
-  if (type == "LZH" || type == "LHA" || (isExe && settings::Settings.LzhExe == 'Y')) {
-    if (RunStage(run::LzhCount, programs.Lha, kLhaCommand + target, isExe, services)) return true;
+  if (type == "LZH" || type == "LHA" || (isExe && state::Settings.LzhExe == 'Y')) {
+    if (RunStage(state::LzhCount, programs.Lha, kLhaCommand + target, isExe, services)) return true;
     if (!isExe) return true;
   }
   if (type == "ZIP" || isExe) {
-    if (RunStage(run::ZipCount, programs.Pkunzip, target, isExe, services)) return true;
+    if (RunStage(state::ZipCount, programs.Pkunzip, target, isExe, services)) return true;
     if (type == "ZIP") return true;
   }
   return false;
@@ -80,7 +83,7 @@ bool ProbeDescriptionFile() {
 
 void RemoveDescriptionFile() {
   if (platform::TryDelete(DescriptionFileName)) return;
-  platform::RunProgram(run::ArchiverPrograms.Attrib, kAttribSwitch + std::string(DescriptionFileName),
+  platform::RunProgram(state::ArchiverPrograms.Attrib, kAttribSwitch + std::string(DescriptionFileName),
                        platform::ChildStreams::Terminal);
   platform::Delete(DescriptionFileName);
 }

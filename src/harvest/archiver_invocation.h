@@ -5,7 +5,7 @@
 namespace harvest {
 
 // Runs the archivers that fit the file's type, in the order arj, lha, pkunzip,
-// until one leaves file_id.diz; moves run::ZipCount, ArjCount or LzhCount and
+// until one leaves file_id.diz; moves state::ZipCount, ArjCount or LzhCount and
 // logs "unknow compressor for file " when no archiver took the file. On return
 // file_id.diz is either there and not empty, or not there.
 void ExtractDescription(const std::string& searchMask, const std::string& paddedName,

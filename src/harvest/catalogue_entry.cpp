@@ -1,30 +1,30 @@
 #include "harvest/catalogue_entry.h"
 
-#include <cstdio>
-
 #include "console/run_log.h"
 #include "harvest/description_text.h"
-#include "run/run_state.h"
-#include "settings/settings.h"
+#include "platform/short_text.h"
+#include "state/catalogue_file.h"
+#include "state/run_log.h"
+#include "state/settings.h"
 
 namespace harvest {
 
 namespace {
-constexpr int kFirstTextOffset = 35;         // F = W - 35
-constexpr int kContinuationTextOffset = 4;   // K = W - 4
-constexpr int kArchiveDateLineOffset = 25;   // blanks in columns 26 to W
-constexpr std::size_t kNoteRoom = 25;        // the note goes on a line whose text + 25 < K
-constexpr std::size_t kSizeColumns = 9;
+// The entry line holds the first code column less 35 description characters,
+// a continuation line the first code column less 4.
+constexpr int kFirstTextOffset = 35;
+constexpr int kContinuationTextOffset = 4;
+// The archive date line has blanks from column 26 up to the first code column.
+constexpr int kArchiveDateLineOffset = 25;
+// The note goes on a line whose text, 25 characters longer, stays below the
+// continuation width.
+constexpr std::size_t kNoteRoom = 25;
+constexpr long kSizeColumns = 9;
 constexpr const char* kNoteOpening = "(Archive date ";
 constexpr const char* kNoteClosing = ")";
 constexpr const char* kLineIndent = "  ";
 constexpr const char* kContinuationEnd = "   .";
 constexpr const char* kArchiveDateLineEnd = " .";
-
-std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
 
 // The entry date and the archive date (empty when not written) of a file.
 struct EntryDates {
@@ -33,12 +33,12 @@ struct EntryDates {
 };
 
 EntryDates DatesFor(const platform::DirectoryEntry& entry) {
-  const settings::SettingsRecord& s = settings::Settings;
+  const state::SettingsRecord& s = state::Settings;
   EntryDates dates;
   std::string fileDate = FileDateText(entry.Time, s.DateForm);
   if (s.ForceDate == 'Y') {
     console::LogStamp(console::StampKind::DateOnly);
-    dates.EntryDate = console::StampText;
+    dates.EntryDate = state::StampText;
     if (s.AddRealDate == 'Y') dates.ArchiveDate = fileDate;
   } else {
     dates.EntryDate = fileDate;
@@ -47,20 +47,13 @@ EntryDates DatesFor(const platform::DirectoryEntry& entry) {
 }
 
 void WriteLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) run::CatalogueFile.WriteLine(line);
+  for (const std::string& line : lines) state::CatalogueFile.WriteLine(line);
 }
 }  // namespace
 
 std::string FileDateText(uint32_t time, char dateForm) {
   unsigned date = time >> 16;
-  unsigned day = date & 0x1F;
-  unsigned month = (date >> 5) & 0x0F;
-  unsigned year = 1980 + (date >> 9);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%08u", year * 10000 + month * 100 + day);
-  const std::string d = digits;
-  const std::string monthText = d.substr(4, 2), dayText = d.substr(6, 2), yearText = d.substr(2, 2);
-  return dateForm == 'F' ? dayText + "-" + monthText + "-" + yearText : monthText + "-" + dayText + "-" + yearText;
+  return console::DateText(1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F, dateForm);
 }
 
 std::string ArchiveDateNote(const std::string& archiveDate) { return kNoteOpening + archiveDate + kNoteClosing; }
@@ -71,9 +64,7 @@ std::string ArchiveDateLine(const std::string& archiveDate, int firstCode) {
 }
 
 std::string EntryStart(const std::string& paddedName, int64_t size, const std::string& entryDate) {
-  std::string sizeText = std::to_string(size);
-  if (sizeText.size() < kSizeColumns) sizeText.insert(0, kSizeColumns - sizeText.size(), ' ');
-  return paddedName + sizeText + "  " + entryDate;
+  return paddedName + platform::RightAligned(size, kSizeColumns) + "  " + entryDate;
 }
 
 std::vector<std::string> EntryWithoutDescription(const std::string& entryStart, const std::string& comment,
@@ -96,9 +87,9 @@ std::vector<std::string> WrapDescription(const std::string& entryStart, const st
 
   auto writeLine = [&]() {
     if (!entryLineDone)
-      lines.push_back(entryStart + "  " + Padded(line, firstWidth) + " " + dirCode);
+      lines.push_back(entryStart + "  " + platform::Padded(line, firstWidth) + " " + dirCode);
     else
-      lines.push_back(kLineIndent + Padded(line, continuationWidth) + kContinuationEnd);
+      lines.push_back(kLineIndent + platform::Padded(line, continuationWidth) + kContinuationEnd);
     entryLineDone = true;
     line.clear();
   };
@@ -144,7 +135,7 @@ std::vector<std::string> WrapDescription(const std::string& entryStart, const st
 }
 
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName) {
-  const settings::SettingsRecord& s = settings::Settings;
+  const state::SettingsRecord& s = state::Settings;
   EntryDates dates = DatesFor(entry);
   WriteLines(EntryWithoutDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), s.Comment,
                                      s.UnknownCode, s.FirstCode, dates.ArchiveDate));
@@ -155,7 +146,7 @@ void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::strin
   std::string descriptionText = GatherDescription(descriptionFile);
   EntryDates dates = DatesFor(entry);
   WriteLines(WrapDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), descriptionText, dirCode,
-                             settings::Settings.FirstCode, dates.ArchiveDate));
+                             state::Settings.FirstCode, dates.ArchiveDate));
 }
 
 }  // namespace harvest

@@ -8,17 +8,17 @@
 
 namespace harvest {
 
-// Appends the entry of one file to run::CatalogueFile, without description: the
+// Appends the entry of one file to CatalogueFile, without description: the
 // entry line ends with Settings.Comment and Settings.UnknownCode.
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName);
 // The same with the description read from the open description file.
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName,
                          const std::string& dirCode, platform::TextFile& descriptionFile);
 
-// The pure pieces of an entry. `firstCode` is Settings.FirstCode (W): the code
-// stands in columns W to W + 2, the entry line holds F = W - 35 description
-// characters and a continuation line K = W - 4. An empty `archiveDate` means the
-// archive date is not written.
+// The pure pieces of an entry. `firstCode` is Settings.FirstCode, the first
+// column of the three-character code; the entry line holds firstCode - 35
+// description characters and a continuation line firstCode - 4. An empty
+// `archiveDate` means the archive date is not written.
 
 // The date half of a packed DOS time as month-day-year ("E") or day-month-year
 // ("F"), two digits each, taken without validation.

@@ -1,6 +1,6 @@
 #include "harvest/dir_line.h"
 
-#include "settings/settings.h"
+#include "platform/short_text.h"
 
 namespace harvest {
 
@@ -18,12 +18,10 @@ std::string CollapseBlanks(const std::string& text) {
 }
 }  // namespace
 
-bool IsDirLine(const std::string& line) { return settings::UpperCase(line.substr(0, 3)) == kDirKeyword; }
+bool IsDirLine(const std::string& line) { return platform::UpperCase(line.substr(0, 3)) == kDirKeyword; }
 
 DirLine ParseDirLine(const std::string& line) {
-  std::size_t equals = line.find('=');
-  std::size_t cut = equals == std::string::npos ? 1 : equals + 2;
-  std::string value = CollapseBlanks(cut < line.size() ? line.substr(cut) : std::string());
+  std::string value = CollapseBlanks(platform::ValueAfterEquals(line));
 
   DirLine result;
   std::size_t blank = value.find(' ');

@@ -1,23 +1,22 @@
 #include "harvest/directory_walk.h"
 
+#include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
 #include "harvest/archive_name.h"
 #include "harvest/archiver_invocation.h"
 #include "harvest/catalogue_entry.h"
-#include "harvest/description_file.h"
 #include "harvest/dir_line.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
-#include "run/run_driver.h"
-#include "run/run_state.h"
-#include "settings/configuration.h"
-#include "settings/settings.h"
+#include "state/catalogue_file.h"
+#include "state/config_file.h"
+#include "state/description_file.h"
+#include "state/settings.h"
 
 namespace harvest {
 
 namespace {
-constexpr int kExitNothingCatalogued = 7;
 constexpr const char* kBeginSearching = "begin of file_id.diz searching...";
 constexpr const char* kEndSearching = "end of file_id.diz searching...";
 constexpr const char* kSearchingIn = "searching in ";
@@ -44,55 +43,60 @@ std::string Printable(std::string name) {
 }
 
 void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
-  if (IsSkipped(entry)) return;
-  if (!FitsTheCatalogue(entry.Name)) {
-    console::WriteTimed(kNameUnfit + Printable(entry.Name));
-    return;
-  }
   console::ShowCurrentFile(entry.Name);
   const std::string paddedName = PaddedName(entry.Name);
   const std::string archiveExt = ArchiveExt(paddedName);
-  if (!IsSelected(archiveExt, settings::Settings.ScanExt)) return;
+  if (!IsSelected(archiveExt, state::Settings.ScanExt)) return;
 
   ExtractDescription(dir.SearchMask, paddedName, archiveExt);
-  if (!DescriptionFile.TryOpenRead(DescriptionFileName)) {
+  platform::TextFile& description = state::DescriptionFile;
+  if (!description.TryOpenRead(state::DescriptionFileName)) {
     WriteCatalogueEntry(entry, paddedName);
     return;
   }
-  WriteCatalogueEntry(entry, paddedName, dir.DirCode, DescriptionFile);
-  DescriptionFile.Close();
+  WriteCatalogueEntry(entry, paddedName, dir.DirCode, description);
+  description.Close();
   RemoveDescriptionFile();
 }
 
-}  // namespace
+// True when the closed catalogue holds no byte.
+bool CatalogueIsEmpty() { return platform::FileSize(state::Settings.OutputFile) == 0; }
 
 void HarvestDirectory(const std::string& line) {
   const DirLine dir = ParseDirLine(line);
   console::WriteTimed(kSearchingIn + dir.SearchMask);
   platform::DirectorySearch search;
-  for (bool found = search.FindFirst(dir.SearchMask);; found = search.FindNext()) {
+  WalkSearch(search, dir.SearchMask, [&dir](const platform::DirectoryEntry& entry) { HarvestEntry(entry, dir); });
+}
+}  // namespace
+
+void WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
+                const std::function<void(const platform::DirectoryEntry&)>& harvestEntry) {
+  for (bool found = search.FindFirst(searchMask);; found = search.FindNext()) {
     for (const std::string& name : search.PassedOver()) console::WriteTimed(kNameTooLong + Printable(name));
     if (!found) break;
-    HarvestEntry(search.Entry(), dir);
+    const platform::DirectoryEntry& entry = search.Entry();
+    if (IsSkipped(entry)) continue;
+    if (!FitsTheCatalogue(entry.Name)) {
+      console::WriteTimed(kNameUnfit + Printable(entry.Name));
+      continue;
+    }
+    harvestEntry(entry);
   }
 }
 
-bool CatalogueIsEmpty() { return platform::FileSize(settings::Settings.OutputFile) == 0; }
-
 void HarvestDescriptions() {
   console::WriteTimed(kBeginSearching);
-  platform::TextFile& config = settings::ConfigFile;
+  platform::TextFile& config = state::ConfigFile;
   while (!config.AtEnd()) {
     std::string line = config.ReadLine(kDirLineCapacity);
     if (IsDirLine(line)) HarvestDirectory(line);
   }
   console::WriteTimed(kEndSearching);
   config.Close();
-  run::CatalogueFile.Close();
+  state::CatalogueFile.Close();
   if (!CatalogueIsEmpty()) return;
-  console::WriteStamped(kNothingCatalogued);
-  console::CloseRunLog();
-  run::PlannedExit(kExitNothingCatalogued);
+  console::Halt(console::ExitCode::NothingCatalogued, {}, {console::Stamped(kNothingCatalogued)});
 }
 
 }  // namespace harvest

@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+#include <string>
+
+#include "platform/dir_search.h"
 
 namespace harvest {
 
@@ -7,7 +11,10 @@ namespace harvest {
 // exit code 7 when nothing was catalogued.
 void HarvestDescriptions();
 
-// True when the closed catalogue holds no byte.
-bool CatalogueIsEmpty();
+// The walk over one search: logs every name the search passed over ("name too
+// long") and every name unfit for the catalogue, skips directories, volume
+// labels, "." and "..", and hands each other entry to `harvestEntry`.
+void WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
+                const std::function<void(const platform::DirectoryEntry&)>& harvestEntry);
 
 }  // namespace harvest

@@ -19,7 +19,8 @@ constexpr const char* kNullDevice = "/dev/null";
 
 // Spawn attributes: SIGINT and SIGPIPE, which this program ignores at times, back
 // to their default (SIGINT only when the program was not started with it
-// ignored), and no signal blocked.
+// ignored), and no signal blocked. False, with nothing left to destroy, when any
+// step fails.
 bool PrepareAttributes(posix_spawnattr_t& attributes) {
   if (posix_spawnattr_init(&attributes) != 0) return false;
   sigset_t defaults, mask;
@@ -27,20 +28,24 @@ bool PrepareAttributes(posix_spawnattr_t& attributes) {
   if (InterruptHandled()) sigaddset(&defaults, SIGINT);  // else the child ignores it too
   sigaddset(&defaults, SIGPIPE);
   sigemptyset(&mask);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &mask);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  return true;
+  if (posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
+      posix_spawnattr_setsigmask(&attributes, &mask) == 0 &&
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0)
+    return true;
+  posix_spawnattr_destroy(&attributes);
+  return false;
 }
 
+// The child's standard streams; the same failure rule as for the attributes.
 bool PrepareStreams(posix_spawn_file_actions_t& actions, ChildStreams streams) {
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  if (streams == ChildStreams::Discarded) {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, kNullDevice, O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, kNullDevice, O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, kNullDevice, O_WRONLY, 0);
-  }
-  return true;
+  if (streams == ChildStreams::Terminal) return true;
+  if (posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, kNullDevice, O_RDONLY, 0) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, kNullDevice, O_WRONLY, 0) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, kNullDevice, O_WRONLY, 0) == 0)
+    return true;
+  posix_spawn_file_actions_destroy(&actions);
+  return false;
 }
 
 void WaitFor(pid_t child) {

@@ -14,7 +14,9 @@ enum class ChildStreams {
 // command line split at runs of blanks, after the program path as argv[0]; no
 // shell is involved. SIGINT is ignored here while the child runs, and the child
 // gets it in its default state, so the break key belongs to the child. An empty
-// path, a program that cannot be started and the exit code are all ignored.
+// path, a program that cannot be started (also when its streams or signals
+// cannot be set up: it is then not started at all) and the exit code are all
+// ignored.
 void RunProgram(const std::string& path, const std::string& commandLine, ChildStreams streams);
 
 // The words of a command line: the runs of characters between blanks.

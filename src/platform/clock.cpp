@@ -1,15 +1,13 @@
 #include "platform/clock.h"
 
-#include <sys/time.h>
 #include <time.h>
 
 namespace platform {
 
 ClockReading ReadClock() {
-  timeval now{};
-  gettimeofday(&now, nullptr);
+  time_t now = ::time(nullptr);
   tm local{};
-  localtime_r(&now.tv_sec, &local);
+  localtime_r(&now, &local);
   ClockReading r;
   r.Year = static_cast<uint16_t>(local.tm_year + 1900);
   r.Month = static_cast<uint16_t>(local.tm_mon + 1);
@@ -18,7 +16,6 @@ ClockReading ReadClock() {
   r.Hour = static_cast<uint16_t>(local.tm_hour);
   r.Minute = static_cast<uint16_t>(local.tm_min);
   r.Second = static_cast<uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
-  r.Hundredths = static_cast<uint16_t>(now.tv_usec / 10000);
   return r;
 }
 

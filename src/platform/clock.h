@@ -12,7 +12,6 @@ struct ClockReading {
   uint16_t Hour = 0;
   uint16_t Minute = 0;
   uint16_t Second = 0;
-  uint16_t Hundredths = 0;
 };
 
 ClockReading ReadClock();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/failure.h"
+#include "platform/write_all.h"
 
 namespace platform {
 
@@ -14,6 +15,7 @@ namespace {
 bool live = false;
 bool colours = false;
 std::string pending;
+bool textPending = false;  // text was written since the last flush
 
 // SGR foreground codes for the DOS colours 0..15.
 constexpr int kSgrColour[16] = {30, 34, 32, 36, 31, 35, 33, 37,
@@ -21,9 +23,9 @@ constexpr int kSgrColour[16] = {30, 34, 32, 36, 31, 35, 33, 37,
 
 void Emit(const std::string& bytes) { pending += bytes; }
 
-void WriteBreakChecked() {
-  FlushConsole();
-  CheckBreak();
+void EmitText(const std::string& bytes) {
+  pending += bytes;
+  textPending = true;
 }
 }  // namespace
 
@@ -46,65 +48,41 @@ void StartConsole() {
 
 
 void FlushConsole() {
-  std::size_t done = 0;
-  while (done < pending.size()) {
-    ssize_t n = ::write(STDOUT_FILENO, pending.data() + done, pending.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      pending.clear();
-      ReportIoFailure(err);
-      return;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  int err = WriteAll(STDOUT_FILENO, pending.data(), pending.size());
   pending.clear();
+  if (err != 0) ReportIoFailure(err);
+  if (!textPending) return;
+  textPending = false;
+  CheckBreak();
 }
 
 void ClearScreen() {
   if (live) Emit("\x1b[2J\x1b[H");
-  FlushConsole();
 }
 
 void MoveCursor(int column, int row) {
   if (live) Emit("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
-  FlushConsole();
 }
 
 void ClearToEndOfRow() {
   if (live) Emit("\x1b[K");
-  FlushConsole();
 }
 
 void SetColour(int colour) {
   if (colours && colour >= 0 && colour < 16) Emit("\x1b[" + std::to_string(kSgrColour[colour]) + "m");
-  FlushConsole();
 }
 
 void RestoreColour() {
   if (colours) Emit("\x1b[39m");
-  FlushConsole();
 }
 
-void WriteText(const std::string& text) {
-  Emit(text);
-  WriteBreakChecked();
-}
+void WriteText(const std::string& text) { EmitText(text); }
 
-void WriteLiveText(const std::string& text) {
-  if (live) Emit(text);
-  WriteBreakChecked();
-}
+void WriteLiveText(const std::string& text) { EmitText(live ? text : std::string()); }
 
-void WriteLineEnd() {
-  Emit(live ? "\r\n" : "\n");
-  WriteBreakChecked();
-}
+void WriteLineEnd() { EmitText(live ? "\r\n" : "\n"); }
 
-void Bell() {
-  if (live) Emit("\a");
-  WriteBreakChecked();
-}
+void Bell() { EmitText(live ? "\a" : ""); }
 
 void Pause(int milliseconds) {
   FlushConsole();

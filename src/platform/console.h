@@ -5,9 +5,9 @@ namespace platform {
 
 // The text console. On a terminal it speaks ANSI (cursor moves, clearing,
 // 16 foreground colours); otherwise (a pipe, a file, cron) it writes plain text
-// and line ends only. Every operation flushes its output before it returns; a
-// failed write goes to the I/O failure hook. After each text write a pending
-// break request is acted on.
+// and line ends only. Output is held until FlushConsole, which the screen calls
+// once at the end of each of its operations; a failed write goes to the I/O
+// failure hook. A flush after a text write acts on a pending break request.
 
 // Decides between the two forms, after opening any closed standard descriptor
 // on /dev/null; called once at start-up, before any file is opened.
@@ -26,7 +26,7 @@ void WriteLiveText(const std::string& text);
 void WriteLineEnd();
 void Bell();
 
-void Pause(int milliseconds);
+void Pause(int milliseconds);  // flushes first
 void FlushConsole();
 
 }  // namespace platform

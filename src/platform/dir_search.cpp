@@ -5,13 +5,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/short_text.h"
+
 namespace platform {
 
 namespace {
 constexpr int kFirstDosYear = 1980;
 constexpr int kLastDosYear = 2107;
-
-char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void SplitAtLastStop(const std::string& text, std::string& base, std::string& extension) {
   std::size_t stop = text.rfind('.');
@@ -33,7 +33,7 @@ bool MatchesPart(const std::string& name, const std::string& pattern) {
       if (at < name.size()) ++at;  // at the end of the part "?" matches nothing
       continue;
     }
-    if (at >= name.size() || Folded(name[at]) != Folded(p)) return false;
+    if (at >= name.size() || UpperCase(name[at]) != UpperCase(p)) return false;
     ++at;
   }
   return at == name.size();

@@ -24,18 +24,29 @@ struct DirectoryEntry {
   uint32_t Time = 0;      // DOS packed: date in the high 16 bits, time in the low
 };
 
+// What the directory walk needs of a search: entries one at a time, and the
+// names passed over on the way to each.
+class DirectoryListing {
+ public:
+  virtual ~DirectoryListing() = default;
+  virtual bool FindFirst(const std::string& mask) = 0;  // false: no entry, or no such directory
+  virtual bool FindNext() = 0;                          // false: no further entry
+  virtual const DirectoryEntry& Entry() const = 0;
+  virtual const std::vector<std::string>& PassedOver() const = 0;
+};
+
 // A DOS-style directory search over a mask: the directory part (everything up to
 // the last "/", used as written; none means the current directory) and a DOS
 // wildcard as last component, matched without regard to letter case. Entries come
 // in byte order of name; "." and ".." are among them. A symbolic link is described
 // by what it points to. Names longer than 12 characters are passed over; the names
 // passed over by the latest FindFirst or FindNext are kept in PassedOver.
-class DirectorySearch {
+class DirectorySearch : public DirectoryListing {
  public:
-  bool FindFirst(const std::string& mask);  // false: no entry, or no such directory
-  bool FindNext();                          // false: no further entry
-  const DirectoryEntry& Entry() const { return entry_; }
-  const std::vector<std::string>& PassedOver() const { return passedOver_; }
+  bool FindFirst(const std::string& mask) override;
+  bool FindNext() override;
+  const DirectoryEntry& Entry() const override { return entry_; }
+  const std::vector<std::string>& PassedOver() const override { return passedOver_; }
 
  private:
   bool Advance();

@@ -42,7 +42,7 @@ bool NamesWorkFile(const std::string& path, const std::string& name) {
   return base == name && SameFile(directory, ".");
 }
 
-bool TryDeleteFile(const std::string& path) {
+bool TryDeleteRegularFile(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) return false;
   return TryDelete(path);

@@ -24,6 +24,6 @@ bool NamesWorkFile(const std::string& path, const std::string& name);
 
 // Deletes a regular file or a symbolic link, never a device or anything else;
 // false when there was nothing such to delete.
-bool TryDeleteFile(const std::string& path);
+bool TryDeleteRegularFile(const std::string& path);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/failure.h"
+#include "platform/write_all.h"
 
 namespace platform {
 
@@ -45,19 +46,12 @@ void RecordFile::OpenRead(const std::string& path) {
 }
 
 bool RecordFile::FlushWrites() {
-  std::size_t done = 0;
   off_t offset = static_cast<off_t>(bufferFirst_) * static_cast<off_t>(recordSize_);
-  while (done < buffer_.size()) {
-    ssize_t n = ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
-                         offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      buffer_.clear();
-      ReportIoFailure(err);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  int err = WriteAll(fd_, buffer_.data(), buffer_.size(), offset);
+  if (err != 0) {
+    buffer_.clear();
+    ReportIoFailure(err);
+    return false;
   }
   bufferFirst_ += static_cast<int32_t>(buffer_.size() / recordSize_);
   buffer_.clear();

@@ -17,8 +17,6 @@ class RecordFile {
 
   void Create(const std::string& path);    // created or truncated, for appending
   void OpenRead(const std::string& path);  // positioned at record 0
-  bool IsOpen() const { return fd_ >= 0; }
-
   void Append(const char* record);  // recordSize bytes
   int32_t Position() const { return position_; }
   void Seek(int32_t record);

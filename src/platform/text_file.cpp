@@ -7,26 +7,13 @@
 #include <unistd.h>
 
 #include "platform/failure.h"
+#include "platform/write_all.h"
 
 namespace platform {
 
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kCtrlZ = 26;
-
-// Writes all of data to fd; returns 0 or the errno value of the failure.
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
 }  // namespace
 
 TextFile::~TextFile() { TryClose(); }

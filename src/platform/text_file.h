@@ -22,8 +22,6 @@ class TextFile {
   void OpenRead(const std::string& path);
   void Create(const std::string& path);
 
-  bool IsOpen() const { return fd_ >= 0; }
-
   // Reading: true at the physical end or before a Ctrl-Z.
   bool AtEnd();
   // The next line's first `capacity` characters; the rest of the line is skipped.

@@ -1,12 +1,12 @@
 #include "run/archiver_discovery.h"
 
+#include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
-#include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "run/run_driver.h"
-#include "run/run_state.h"
+#include "state/archiver_programs.h"
+#include "state/run_log.h"
 
 namespace run {
 
@@ -18,7 +18,6 @@ constexpr const char* kPkunzipSuffix = "/pkunzip";
 constexpr const char* kArjSuffix = "/arj";
 constexpr const char* kLhaSuffix = "/lha";
 constexpr const char* kAttribSuffix = "/attrib";
-constexpr int kExitNoArchiver = 2;
 constexpr int kAttribWarningPause = 5000;
 }  // namespace
 
@@ -34,35 +33,33 @@ std::string FindOnPathIn(const std::string& pathValue, const std::string& suffix
   return std::string();
 }
 
+
+namespace {
 std::string FindOnPath(const std::string& suffix) {
   return FindOnPathIn(platform::EnvironmentValue("PATH"), suffix, platform::PathExists);
 }
+}  // namespace
 
 void DiscoverArchivers() {
-  ArchiverPrograms.Pkunzip = FindOnPath(kPkunzipSuffix);
-  ArchiverPrograms.Arj = FindOnPath(kArjSuffix);
-  ArchiverPrograms.Lha = FindOnPath(kLhaSuffix);
+  state::ArchiverProgramsRecord& programs = state::ArchiverPrograms;
+  programs.Pkunzip = FindOnPath(kPkunzipSuffix);
+  programs.Arj = FindOnPath(kArjSuffix);
+  programs.Lha = FindOnPath(kLhaSuffix);
 
-  if (ArchiverPrograms.Pkunzip.empty() && ArchiverPrograms.Arj.empty() && ArchiverPrograms.Lha.empty()) {
-    console::ClearScreen();
-    console::WriteScreenLine("");
-    console::WriteScreenLine("No archiver program found in the Dos \"PATH\" ! - Program halted!");
-    console::WriteScreenLine("");
-    console::WriteBare(console::VersionBanner);
-    console::WriteBare(console::DateLineText(console::LastClockReading));
-    console::WriteStamped("No compressor found - Program halted!");
-    console::CloseRunLog();
-    PlannedExit(kExitNoArchiver);
+  if (programs.Pkunzip.empty() && programs.Arj.empty() && programs.Lha.empty()) {
+    console::Halt(console::ExitCode::NoArchiver,
+                  {"", "No archiver program found in the Dos \"PATH\" ! - Program halted!", ""},
+                  {console::VersionBanner, console::DateLineText(state::LastClockReading),
+                   console::Stamped("No compressor found - Program halted!")});
   }
 
-  ArchiverPrograms.Attrib = FindOnPath(kAttribSuffix);
-  if (ArchiverPrograms.Attrib.empty()) {
-    console::ClearScreen();
-    console::WriteScreenLine("Attention your \"attrib.exe\" seems not to be in your Dos path");
-    console::WriteScreenLine("if there are file_id.diz with read-only attribut the program will be stopped");
+  programs.Attrib = FindOnPath(kAttribSuffix);
+  if (programs.Attrib.empty()) {
+    console::ShowMessage({"Attention your \"attrib.exe\" seems not to be in your Dos path",
+                          "if there are file_id.diz with read-only attribut the program will be stopped"});
     console::WriteBare(console::VersionBanner);
     console::WriteStamped("Warning! \"attrib\" not in Dos path...");
-    platform::Pause(kAttribWarningPause);
+    console::Pause(kAttribWarningPause);
   }
 }
 

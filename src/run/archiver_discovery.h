@@ -4,10 +4,10 @@
 
 namespace run {
 
-// The first PATH entry + suffix at which something exists, or the empty text.
+// The first PATH entry + suffix at which the probe finds something, or the
+// empty text.
 // PATH is cut to 82 characters; entries are separated by ":"; the probe comes
 // before the test, so an empty PATH or entry probes the suffix alone.
-std::string FindOnPath(const std::string& suffix);
 std::string FindOnPathIn(const std::string& pathValue, const std::string& suffix,
                          const std::function<bool(const std::string&)>& probe);
 

@@ -1,7 +1,6 @@
 #include "run/run_driver.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "catalogue/entry_index.h"
 #include "catalogue/index_sort.h"
@@ -9,47 +8,36 @@
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
-#include "harvest/description_file.h"
 #include "harvest/directory_walk.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/process.h"
+#include "platform/short_text.h"
 #include "run/archiver_discovery.h"
-#include "run/run_state.h"
 #include "settings/configuration.h"
 #include "settings/help_screen.h"
+#include "state/run_state.h"
 
 namespace run {
 
 namespace {
-constexpr int kExitNormal = 0;
-constexpr int kExitCatalogueNotCreatable = 4;
-constexpr int kExitNoRunLog = 6;
 constexpr int32_t kSecondsPerDay = 86400;
-constexpr int kRunningTimeColumn = 9;
-constexpr int kRunningTimeRow = 14;
-constexpr int kFinalRow = 21;
 constexpr int kFinalPause = 2000;
+
+int32_t SecondsSinceMidnight(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
 
 int32_t ClockSeconds() {
   platform::ClockReading now = platform::ReadClock();
   return SecondsSinceMidnight(now.Hour, now.Minute, now.Second);
 }
 
-std::string RightAligned(long value, int width) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%*ld", width, value);
-  return text;
-}
+// A number of the statistics line, right-aligned in four columns.
+std::string Count(long value) { return platform::RightAligned(value, 4); }
 
 void OpenRunLog() {
   if (console::TryOpenRunLog()) return;
-  console::ClearScreen();
-  console::WriteScreenLine("");
-  console::WriteScreenLine("Tarvell.log can't be created or opened - program halted!");
-  PlannedExit(kExitNoRunLog);
+  console::Halt(console::ExitCode::RunLogNotOpenable,
+                {"", "Tarvell.log can't be created or opened - program halted!"}, {});
 }
 
 void WriteRunHeader() {
@@ -59,53 +47,39 @@ void WriteRunHeader() {
   console::WriteTimed("begin of run...");
 }
 
-void ResetHarvestState() {
-  ArchiverPrograms = ArchiverProgramsRecord();
-  ZipCount = ArjCount = LzhCount = 0;
-}
-
 // The catalogue must not be one of the files the run reads or keeps: creating it
 // would empty the configuration or the log; the line store, created later, would
 // empty it, and the harvest deletes file_id.diz after every archive.
 bool NamesARunFile(const std::string& name) {
-  return platform::SameFile(name, settings::ConfigFileName) || platform::SameFile(name, console::RunLogName) ||
-         platform::NamesWorkFile(name, catalogue::LineStoreName) ||
-         platform::NamesWorkFile(name, harvest::DescriptionFileName);
+  return platform::SameFile(name, state::ConfigFileName) || platform::SameFile(name, state::RunLogName) ||
+         platform::NamesWorkFile(name, state::LineStoreName) ||
+         platform::NamesWorkFile(name, state::DescriptionFileName);
 }
 
 void CreateCatalogue() {
-  const std::string& name = settings::Settings.OutputFile;
+  const std::string& name = state::Settings.OutputFile;
   // Only a catalogue this run has created is erased by an unplanned end; a file
   // of that name the run could not create stays the user's.
-  if (!NamesARunFile(name) && CatalogueFile.TryCreate(name)) {
-    CatalogueNamed = true;
+  if (!NamesARunFile(name) && state::CatalogueFile.TryCreate(name)) {
+    state::CatalogueCreated = true;
     return;
   }
-  console::ClearScreen();
-  console::WriteScreenLine("");
-  console::WriteScreenLine("Impossible to create \"" + name + "\" - Program halted!");
-  console::WriteScreenLine("");
-  console::WriteStamped("Unable to create \"" + name + "\" - Program halted!");
-  console::CloseRunLog();
-  PlannedExit(kExitCatalogueNotCreatable);
+  console::Halt(console::ExitCode::CatalogueNotCreatable,
+                {"", "Impossible to create \"" + name + "\" - Program halted!", ""},
+                {console::Stamped("Unable to create \"" + name + "\" - Program halted!")});
 }
 
 [[noreturn]] void EndOfRun() {
-  console::WriteStamped(
-      StatisticsLine(ZipCount, ArjCount, LzhCount, catalogue::EntryCount));
-  CatalogueFile.Close();
+  console::WriteStamped(StatisticsLine(state::ZipCount, state::ArjCount, state::LzhCount, state::EntryCount));
+  state::CatalogueFile.Close();
   catalogue::RemoveLineStore();
 
-  int32_t elapsed = ElapsedSeconds(StartSeconds, ClockSeconds());
-  platform::MoveCursor(kRunningTimeColumn, kRunningTimeRow);
-  platform::SetColour(console::kLightMagenta);
-  console::WriteScreenLine(RunningTimeLine(elapsed, catalogue::EntryCount));
-  platform::MoveCursor(1, kFinalRow);
-  platform::Pause(kFinalPause);
+  int32_t elapsed = ElapsedSeconds(state::StartSeconds, ClockSeconds());
+  console::ShowRunningTime(RunningTimeLine(elapsed, state::EntryCount));
+  console::Pause(kFinalPause);
 
-  console::WriteTimed("end of run!");
-  console::CloseRunLog();
-  PlannedExit(kExitNormal);
+  console::LogStamp(console::StampKind::TimeOfDay);
+  console::Halt(console::ExitCode::Ok, {}, {console::Stamped("end of run!")});
 }
 }  // namespace
 
@@ -116,8 +90,8 @@ int32_t ElapsedSeconds(int32_t startSeconds, int32_t endSeconds) {
 
 std::string StatisticsLine(uint16_t zip, uint16_t arj, uint16_t lzh, int32_t entryCount) {
   int32_t other = entryCount - lzh - arj - zip;
-  return "zip: " + RightAligned(zip, 4) + "  arj: " + RightAligned(arj, 4) + "  lzh: " + RightAligned(lzh, 4) +
-         "  other: " + RightAligned(other, 4) + "  total: " + RightAligned(entryCount, 4);
+  return "zip: " + Count(zip) + "  arj: " + Count(arj) + "  lzh: " + Count(lzh) + "  other: " + Count(other) +
+         "  total: " + Count(entryCount);
 }
 
 std::string AverageText(int32_t elapsed, int32_t entryCount) {
@@ -126,7 +100,7 @@ std::string AverageText(int32_t elapsed, int32_t entryCount) {
   long long tenths = std::llround(static_cast<double>(elapsed) / entryCount * 10.0);
   std::string text = (tenths < 0 ? "-" : "") + std::to_string(std::llabs(tenths) / 10) + "." +
                      std::to_string(std::llabs(tenths) % 10);
-  return text.size() < 3 ? std::string(3 - text.size(), ' ') + text : text;
+  return platform::RightAligned(text, 3);
 }
 
 std::string RunningTimeLine(int32_t elapsed, int32_t entryCount) {
@@ -134,28 +108,22 @@ std::string RunningTimeLine(int32_t elapsed, int32_t entryCount) {
          " sec (average time per file: " + AverageText(elapsed, entryCount) + "s).";
 }
 
-void PlannedExit(int code) {
-  console::DisarmExitHandler();
-  platform::EndProcess(code);
-}
-
 void RunDriver(int argc, char** argv) {
   platform::KeepCommandLine(argc, argv);
-  platform::StartConsole();
-  catalogue::IndexInUse = false;
+  console::StartScreen();
+  state::ResetRunState();
   console::ArmExitHandler();
-  StartSeconds = ClockSeconds();
+  state::StartSeconds = ClockSeconds();
   console::ClearScreen();
 
   OpenRunLog();
   WriteRunHeader();
   if (settings::WantsHelp()) settings::ShowHelp();
 
-  ResetHarvestState();
   DiscoverArchivers();
   settings::ReadConfiguration();
   CreateCatalogue();
-  settings::ConfigFile.OpenRead(settings::ConfigFileName);
+  state::ConfigFile.OpenRead(state::ConfigFileName);
   console::DrawScreenHeader();
 
   harvest::HarvestDescriptions();

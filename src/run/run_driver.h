@@ -7,9 +7,6 @@ namespace run {
 // The program's entry: runs every phase in order; never returns.
 [[noreturn]] void RunDriver(int argc, char** argv);
 
-// A planned end: disarms the exit handler and ends with the code (0 to 7).
-[[noreturn]] void PlannedExit(int code);
-
 // The pieces of the end of the run that need no clock or file.
 int32_t ElapsedSeconds(int32_t startSeconds, int32_t endSeconds);
 std::string StatisticsLine(uint16_t zip, uint16_t arj, uint16_t lzh, int32_t entryCount);

@@ -1,25 +1,26 @@
 #include "settings/configuration.h"
 
-#include "catalogue/entry_index.h"
+#include "console/exit_handler.h"
 #include "console/run_log.h"
-#include "harvest/description_file.h"
-#include "platform/files.h"
-#include "console/screen.h"
 #include "platform/environment.h"
-#include "run/run_driver.h"
+#include "platform/files.h"
+#include "platform/short_text.h"
+#include "state/config_file.h"
+#include "state/description_file.h"
+#include "state/entry_index.h"
 
 namespace settings {
 
-platform::TextFile ConfigFile;
-std::string ConfigFileName;
+using platform::Padded;
+using platform::UpperCase;
+using platform::ValueAfterEquals;
+using state::SettingsRecord;
 
 namespace {
 constexpr const char* kSwitch = "/CFG=";
 constexpr std::size_t kSwitchLength = 5;
 constexpr std::size_t kTextCapacity = 255;
 constexpr std::size_t kOutputFileCapacity = 128;
-constexpr int kExitBadSwitch = 2;
-constexpr int kExitInvalidValue = 3;
 
 const char* const kValidationMessages[] = {
     "",
@@ -48,11 +49,6 @@ std::string RemoveLeadingBlanks(const std::string& text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-std::string PadTo(std::string text, long length) {
-  if (length > static_cast<long>(text.size())) text.append(static_cast<std::size_t>(length) - text.size(), ' ');
-  return text;
-}
-
 // The text after the first "=", or the whole line when it holds none.
 std::string ValueOf(const std::string& line) {
   std::size_t equals = line.find('=');
@@ -65,15 +61,9 @@ bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind
 
 bool IsYesNo(char c) { return c == 'Y' || c == 'N'; }
 
-void ShowHaltScreen(const std::string& text) {
-  console::ClearScreen();
-  console::WriteScreenLine("");
-  console::WriteScreenLine(console::VersionBanner);
-  console::WriteScreenLine(text);
-}
 bool NamesAWorkFile(const std::string& name) {
-  return platform::NamesWorkFile(name, catalogue::LineStoreName) ||
-         platform::NamesWorkFile(name, harvest::DescriptionFileName);
+  return platform::NamesWorkFile(name, state::LineStoreName) ||
+         platform::NamesWorkFile(name, state::DescriptionFileName);
 }
 }  // namespace
 
@@ -112,24 +102,22 @@ void ApplyConfigurationLine(std::string line, SettingsRecord& s) {
   };
 
   if (takes("FIRSTCODE")) {
-    std::size_t equals = line.find('=');
-    std::size_t cut = equals == std::string::npos ? 1 : equals + 2;
-    line = RemoveBlanks(cut < line.size() ? line.substr(cut) : std::string());
+    line = RemoveBlanks(ValueAfterEquals(line));
     long value = 0;
     s.FirstCode = ParseWholeNumber(line, value) && value >= 0 && value <= 255
                       ? static_cast<uint8_t>(value)
                       : 0;
   }
   if (takes("HEADER")) {
-    s.Header = (PadTo(RemoveLeadingBlanks(ValueOf(line)), s.FirstCode + 1) + ".").substr(0, kTextCapacity);
+    s.Header = (Padded(RemoveLeadingBlanks(ValueOf(line)), s.FirstCode + 1) + ".").substr(0, kTextCapacity);
     line.clear();
   }
   if (takes("UNKNOWNCODE")) {
-    s.UnknownCode = PadTo(RemoveLeadingBlanks(ValueOf(line)), 3).substr(0, 3);
+    s.UnknownCode = Padded(RemoveLeadingBlanks(ValueOf(line)), 3).substr(0, 3);
     line.clear();
   }
   if (takes("COMMENT")) {
-    s.Comment = PadTo("  " + RemoveLeadingBlanks(ValueOf(line)), s.FirstCode - 32L).substr(0, kTextCapacity);
+    s.Comment = Padded("  " + RemoveLeadingBlanks(ValueOf(line)), s.FirstCode - 32L).substr(0, kTextCapacity);
     line.clear();
   }
   if (takes("DATE") && !BeginsWith(UpperCase(line), "FORCE") && !BeginsWith(UpperCase(line), "ADD")) {
@@ -181,32 +169,26 @@ void ReadConfiguration() {
   const std::string parameter = platform::FirstParam();
   if (UpperCase(parameter.substr(0, kSwitchLength)) != kSwitch) {
     const std::string message = "First parameter \"" + parameter + "\" is invalid - Program halted!";
-    ShowHaltScreen(message);
-    console::WriteBare(message);
-    console::CloseRunLog();
-    run::PlannedExit(kExitBadSwitch);
+    console::Halt(console::ExitCode::BadFirstParameter, {"", console::VersionBanner, message}, {message});
   }
-  ConfigFileName = RemoveBlanks(parameter.substr(kSwitchLength));
+  state::ConfigFileName = RemoveBlanks(parameter.substr(kSwitchLength));
 
   // An empty name opens nothing: it is a configuration file that cannot be opened.
   // Nor can the run's own work files be one: the run would empty or delete it.
-  if (NamesAWorkFile(ConfigFileName) || !ConfigFile.TryOpenRead(ConfigFileName)) {
-    ShowHaltScreen("Config file " + ConfigFileName + " not found or unable to open - Program halted!");
-    console::WriteStamped("Config file not found or unable to open - Program halted!");
-    console::CloseRunLog();
-    run::PlannedExit(kExitBadSwitch);
+  if (NamesAWorkFile(state::ConfigFileName) || !state::ConfigFile.TryOpenRead(state::ConfigFileName)) {
+    console::Halt(console::ExitCode::BadFirstParameter,
+                  {"", console::VersionBanner,
+                   "Config file " + state::ConfigFileName + " not found or unable to open - Program halted!"},
+                  {console::Stamped("Config file not found or unable to open - Program halted!")});
   }
-  while (!ConfigFile.AtEnd()) ApplyConfigurationLine(ConfigFile.ReadLine(kConfigLineCapacity), Settings);
-  ConfigFile.Close();
+  while (!state::ConfigFile.AtEnd())
+    ApplyConfigurationLine(state::ConfigFile.ReadLine(kConfigLineCapacity), state::Settings);
+  state::ConfigFile.Close();
 
   console::LogStamp(console::StampKind::TimeOfDay);
-  if (int rule = FirstFailedRule(Settings)) {
-    console::ClearScreen();
-    console::WriteScreenLine("");
-    console::WriteScreenLine(ValidationMessage(rule));
-    console::WriteStamped(ValidationMessage(rule));
-    console::CloseRunLog();
-    run::PlannedExit(kExitInvalidValue);
+  if (int rule = FirstFailedRule(state::Settings)) {
+    console::Halt(console::ExitCode::InvalidConfiguration, {"", ValidationMessage(rule)},
+                  {console::Stamped(ValidationMessage(rule))});
   }
 }
 

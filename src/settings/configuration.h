@@ -1,15 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
-#include "platform/text_file.h"
-#include "settings/settings.h"
+#include "state/settings.h"
 
 namespace settings {
-
-// The configuration file named by "/CFG=": read to its end here, opened again by
-// the run driver for the directory walk.
-extern platform::TextFile ConfigFile;
-extern std::string ConfigFileName;
 
 // Checks the switch, reads the file into Settings and validates it; returns only
 // when every value is valid, otherwise halts with exit code 2 or 3.
@@ -19,13 +14,13 @@ void ReadConfiguration();
 constexpr std::size_t kConfigLineCapacity = 82;
 
 // Applies one configuration line (as read, at most 82 characters) to settings.
-void ApplyConfigurationLine(std::string line, SettingsRecord& settings);
+void ApplyConfigurationLine(std::string line, state::SettingsRecord& settings);
 
 // An optional sign, then decimal digits or "$" and hexadecimal digits.
 bool ParseWholeNumber(const std::string& text, long& value);
 
 // The number (1 to 11) of the first validation rule that fails, or 0.
-int FirstFailedRule(const SettingsRecord& settings);
+int FirstFailedRule(const state::SettingsRecord& settings);
 const char* ValidationMessage(int rule);
 
 }  // namespace settings

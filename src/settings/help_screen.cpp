@@ -2,49 +2,39 @@
 
 #include <string>
 
-#include "catalogue/entry_index.h"
+#include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
-#include "platform/console.h"
 #include "platform/environment.h"
-#include "run/run_driver.h"
+#include "state/entry_index.h"
 
 namespace settings {
 
 namespace {
 constexpr const char* kHelpSwitch = "/?";
-constexpr int kExitHelp = 1;
 }  // namespace
 
 bool WantsHelp() { return platform::ParamCount() == 0 || platform::FirstParam() == kHelpSwitch; }
 
 void ShowHelp() {
-  using console::WriteScreenLine;
-  console::ClearScreen();
-  platform::SetColour(console::kLightGreen);
-  WriteScreenLine("");
-  WriteScreenLine(console::VersionBanner);
-  WriteScreenLine("");
-  platform::SetColour(console::kLightBlue);
-  WriteScreenLine("");
-  WriteScreenLine("Usage : Tarvell {/?} | {/CFG=[Path]Config_filename}");
-  WriteScreenLine("");
-  WriteScreenLine("/?                  : this help screen");
-  WriteScreenLine("/CFG=config_filename: name of config file with his path if needed (no default)");
-  WriteScreenLine("");
-  WriteScreenLine("Errorlevels: 0 = Ok  /  1 = help displayed");
-  WriteScreenLine("             2 = no archiver program found in the Dos path");
-  WriteScreenLine("             3 = no config file / parameter not found or invalid in config file");
-  WriteScreenLine("             4 = impossible to create output file");
-  WriteScreenLine("             5 = too many files (max is " + std::to_string(catalogue::kEntryIndexSize) + ")");
-  WriteScreenLine("             6 = unable to create or open Tarvell.log");
-  WriteScreenLine("             7 = no file found or no \"DIR =\" in cfg_file");
-  WriteScreenLine("           255 = program halted by operator with \"Ctrl-Break\"");
-  WriteScreenLine("");
-  platform::SetColour(console::kWhite);
-  console::WriteStamped("Help displayed!");
-  console::CloseRunLog();
-  run::PlannedExit(kExitHelp);
+  console::ShowHelpScreen({
+      "",
+      "Usage : Tarvell {/?} | {/CFG=[Path]Config_filename}",
+      "",
+      "/?                  : this help screen",
+      "/CFG=config_filename: name of config file with his path if needed (no default)",
+      "",
+      "Errorlevels: 0 = Ok  /  1 = help displayed",
+      "             2 = no archiver program found in the Dos path",
+      "             3 = no config file / parameter not found or invalid in config file",
+      "             4 = impossible to create output file",
+      "             5 = too many files (max is " + std::to_string(state::kEntryIndexSize) + ")",
+      "             6 = unable to create or open Tarvell.log",
+      "             7 = no file found or no \"DIR =\" in cfg_file",
+      "           255 = program halted by operator with \"Ctrl-Break\"",
+      "",
+  });
+  console::Halt(console::ExitCode::HelpDisplayed, {}, {console::Stamped("Help displayed!")});
 }
 
 }  // namespace settings

@@ -2,6 +2,7 @@
 // In-process support for the catalogue phases: a sandbox as the working
 // directory, the settings the phases read, the run log open, and every piece of
 // run-wide state put back afterwards.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,9 +10,9 @@
 #include <vector>
 
 #include "catalogue/entry_index.h"
+#include "catalogue/index_key.h"
 #include "console/run_log.h"
-#include "run/run_state.h"
-#include "settings/settings.h"
+#include "state/run_state.h"
 #include "support/sandbox.h"
 
 namespace catalogue_testing {
@@ -26,23 +27,16 @@ class CatalogueSandbox : public ::testing::Test {
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     previous_ = here;
     ASSERT_EQ(chdir(box_.Root().c_str()), 0);
-    settings::Settings = settings::SettingsRecord();
-    settings::Settings.OutputFile = kCatalogue;
-    settings::Settings.DateForm = 'E';
-    settings::Settings.SortMode = "D";
-    settings::Settings.Header = "Files of the week.";
+    state::ResetRunState();
+    state::Settings.OutputFile = kCatalogue;
+    state::Settings.DateForm = 'E';
+    state::Settings.SortMode = "D";
+    state::Settings.Header = "Files of the week.";
     ASSERT_TRUE(console::TryOpenRunLog());
   }
 
   void TearDown() override {
-    console::RunLog.TryClose();
-    run::CatalogueFile.TryClose();
-    catalogue::TryCloseLineStore();
-    catalogue::ReleaseEntries(1, catalogue::kEntryIndexSize);
-    catalogue::EntryCount = 0;
-    catalogue::WriteIndex = 1;
-    catalogue::IndexInUse = false;
-    catalogue::LineStoreNamed = false;
+    state::ResetRunState();
     ASSERT_EQ(chdir(previous_.c_str()), 0);
   }
 
@@ -52,8 +46,8 @@ class CatalogueSandbox : public ::testing::Test {
 
   // The log lines of this test, clock masked.
   std::string Log() {
-    console::RunLog.Flush();
-    return testing_support::MaskClock(box_.ReadFile(console::RunLogName));
+    state::RunLog.Flush();
+    return testing_support::MaskClock(box_.ReadFile(state::RunLogName));
   }
 
   testing_support::Sandbox box_;
@@ -61,6 +55,22 @@ class CatalogueSandbox : public ::testing::Test {
  private:
   std::string previous_;
 };
+
+// Whether a key is the key of that text (at most 8 characters).
+inline ::testing::AssertionResult KeyIs(const state::IndexKey& key, const std::string& text) {
+  if (catalogue::CompareKeys(key, catalogue::MakeKey(text)) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the key is not that of \"" << text << "\"";
+}
+
+// The number of descriptors this process has open.
+inline int OpenDescriptors() {
+  int count = 0;
+  DIR* fds = opendir("/proc/self/fd");
+  while (dirent* entry = fds ? readdir(fds) : nullptr)
+    if (entry->d_name[0] != '.') ++count;
+  if (fds) closedir(fds);
+  return count - 1;  // the one reading the list
+}
 
 // An entry line in the harvest's form: name, size, date, description, code.
 inline std::string EntryLine(const std::string& name, const std::string& date,

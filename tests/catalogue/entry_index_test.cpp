@@ -12,11 +12,13 @@
 
 namespace {
 
-using catalogue::EntryCount;
-using catalogue::EntryIndex;
+using state::EntryCount;
+using state::EntryIndex;
 using catalogue_testing::CatalogueSandbox;
 using catalogue_testing::ContinuationLine;
 using catalogue_testing::EntryLine;
+using catalogue_testing::KeyIs;
+using catalogue_testing::OpenDescriptors;
 using catalogue_testing::kCatalogue;
 using catalogue_testing::kRecordSize;
 
@@ -37,24 +39,24 @@ TEST_F(EntryIndexTest, CopiesEveryLineAndIndexesEachEntry) {
   WriteCatalogue({EntryLine("GAME.ZIP", "03-14-95"), EntryLine("TOOLS.ARJ", "12-31-01"), ContinuationLine("one"),
                   ContinuationLine("two"), EntryLine("README", "01-02-88", "no full stop"),
                   ContinuationLine("three")});
+  const int descriptors = OpenDescriptors();
   catalogue::BuildEntryIndex();
 
   EXPECT_EQ(EntryCount, 3);
   EXPECT_EQ(RecordRanges(), (Ranges{{0, 0}, {1, 3}, {4, 5}}));
-  EXPECT_EQ(catalogue::KeyText(EntryIndex[1]->DateKey), "19950314");
-  EXPECT_EQ(catalogue::KeyText(EntryIndex[2]->DateKey), "20011231");
-  EXPECT_EQ(catalogue::KeyText(EntryIndex[1]->NameKey), "GAME");
-  EXPECT_EQ(catalogue::KeyText(EntryIndex[2]->NameKey), "TOOLS");
-  EXPECT_EQ(catalogue::KeyText(EntryIndex[3]->NameKey), "");
+  EXPECT_TRUE(KeyIs(EntryIndex[1]->DateKey, "19950314"));
+  EXPECT_TRUE(KeyIs(EntryIndex[2]->DateKey, "20011231"));
+  EXPECT_TRUE(KeyIs(EntryIndex[1]->NameKey, "GAME"));
+  EXPECT_TRUE(KeyIs(EntryIndex[2]->NameKey, "TOOLS"));
+  EXPECT_TRUE(KeyIs(EntryIndex[3]->NameKey, ""));
   EXPECT_EQ(EntryIndex[4], nullptr);
 
-  EXPECT_TRUE(catalogue::IndexInUse);
-  EXPECT_EQ(catalogue::WriteIndex, 1);
-  EXPECT_TRUE(catalogue::LineStoreNamed);
-  EXPECT_FALSE(run::CatalogueFile.IsOpen());
-  EXPECT_FALSE(catalogue::LineStore.IsOpen());
+  EXPECT_TRUE(state::IndexInUse);
+  EXPECT_EQ(state::WriteIndex, 1);
+  EXPECT_TRUE(state::LineStoreNamed);
+  EXPECT_EQ(OpenDescriptors(), descriptors);  // the catalogue and the line store are closed
 
-  std::string store = box_.ReadFile(catalogue::LineStoreName);
+  std::string store = box_.ReadFile(state::LineStoreName);
   ASSERT_EQ(store.size(), 6 * kRecordSize);
   const std::string line = ContinuationLine("one");  // 80 characters
   EXPECT_EQ(Record(store, 2), std::string(1, 80) + line + "  ");
@@ -70,7 +72,7 @@ TEST_F(EntryIndexTest, RecordLayoutAndLineCut) {
   catalogue::BuildEntryIndex();
 
   EXPECT_EQ(EntryCount, 3);
-  std::string store = box_.ReadFile(catalogue::LineStoreName);
+  std::string store = box_.ReadFile(state::LineStoreName);
   ASSERT_EQ(store.size(), 3 * kRecordSize);
   EXPECT_EQ(Record(store, 0), "\x0a" "TEN.CHARS!" + std::string(72, ' '));
   EXPECT_EQ(Record(store, 1), "\x52" + longLine.substr(0, 82));  // 82 characters kept
@@ -85,7 +87,7 @@ TEST_F(EntryIndexTest, LinesBeforeTheFirstEntryAndEmptyLinesBelongToNoNewEntry) 
 
   EXPECT_EQ(EntryCount, 2);
   EXPECT_EQ(RecordRanges(), (Ranges{{2, 4}, {5, 6}}));
-  std::string store = box_.ReadFile(catalogue::LineStoreName);
+  std::string store = box_.ReadFile(state::LineStoreName);
   ASSERT_EQ(store.size(), 7 * kRecordSize);
   EXPECT_EQ(Record(store, 1), std::string(1, '\0') + std::string(82, ' '));
 }
@@ -94,7 +96,7 @@ TEST_F(EntryIndexTest, OnlyContinuationLines) {
   WriteCatalogue({ContinuationLine("orphan"), ""});
   catalogue::BuildEntryIndex();
   EXPECT_EQ(EntryCount, 0);
-  EXPECT_EQ(box_.ReadFile(catalogue::LineStoreName).size(), 2 * kRecordSize);
+  EXPECT_EQ(box_.ReadFile(state::LineStoreName).size(), 2 * kRecordSize);
 }
 
 std::vector<std::string> ManyEntries(int count) {
@@ -104,7 +106,7 @@ std::vector<std::string> ManyEntries(int count) {
 }
 
 TEST_F(EntryIndexTest, FiveThousandEntriesAreIndexedInFull) {
-  std::vector<std::string> lines = ManyEntries(catalogue::kEntryIndexSize);
+  std::vector<std::string> lines = ManyEntries(state::kEntryIndexSize);
   lines.push_back(ContinuationLine("last one"));
   lines.push_back(ContinuationLine("and more"));
   WriteCatalogue(lines);
@@ -113,13 +115,13 @@ TEST_F(EntryIndexTest, FiveThousandEntriesAreIndexedInFull) {
   EXPECT_EQ(EntryCount, 5000);
   EXPECT_EQ(EntryIndex[5000]->FirstRecord, 4999);
   EXPECT_EQ(EntryIndex[5000]->LastRecord, 5001);
-  EXPECT_EQ(catalogue::KeyText(EntryIndex[5000]->NameKey), "F5000");
+  EXPECT_TRUE(KeyIs(EntryIndex[5000]->NameKey, "F5000"));
 }
 
 using EntryIndexDeathTest = CatalogueSandbox;
 
 TEST_F(EntryIndexDeathTest, AFiveThousandAndFirstEntryHaltsWithNothingLeft) {
-  WriteCatalogue(ManyEntries(catalogue::kEntryIndexSize + 1));
+  WriteCatalogue(ManyEntries(state::kEntryIndexSize + 1));
   EXPECT_EXIT(
       {
         int screen = open("screen.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -131,7 +133,7 @@ TEST_F(EntryIndexDeathTest, AFiveThousandAndFirstEntryHaltsWithNothingLeft) {
   const std::string message = "Too many files (max is 5000) - Program halted!";
   EXPECT_EQ(box_.ReadFile("screen.out"), "\n\n" + std::string(16, ' ') + message + std::string(16, ' ') + "\n");
   EXPECT_FALSE(box_.Exists(kCatalogue));
-  EXPECT_FALSE(box_.Exists(catalogue::LineStoreName));
+  EXPECT_FALSE(box_.Exists(state::LineStoreName));
   EXPECT_EQ(Log(), testing_support::CrLf({"# hh:mm:ss  begin of index building...",
                                           "# hh:mm:ss  too many files (max is 5000) - Program halted!"}));
 }

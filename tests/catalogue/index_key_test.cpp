@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "catalogue/catalogue_sandbox.h"
+
 namespace {
 
 using catalogue::CompareKeys;
 using catalogue::DateKeyOf;
-using catalogue::KeyText;
+using catalogue_testing::KeyIs;
 using catalogue::MakeKey;
 using catalogue::NameKeyOf;
 
@@ -19,10 +21,10 @@ std::string EntryLine(const std::string& name, const std::string& date, const st
 }
 
 TEST(DateKey, BothDateFormsGiveYearMonthDay) {
-  EXPECT_EQ(KeyText(DateKeyOf(EntryLine("GAME.ZIP", "03-14-95"), 'E')), "19950314");
-  EXPECT_EQ(KeyText(DateKeyOf(EntryLine("GAME.ZIP", "14-03-95"), 'F')), "19950314");
+  EXPECT_TRUE(KeyIs(DateKeyOf(EntryLine("GAME.ZIP", "03-14-95"), 'E'), "19950314"));
+  EXPECT_TRUE(KeyIs(DateKeyOf(EntryLine("GAME.ZIP", "14-03-95"), 'F'), "19950314"));
   // The separator columns are not read.
-  EXPECT_EQ(KeyText(DateKeyOf(EntryLine("GAME.ZIP", "03x14y95"), 'E')), "19950314");
+  EXPECT_TRUE(KeyIs(DateKeyOf(EntryLine("GAME.ZIP", "03x14y95"), 'E'), "19950314"));
 }
 
 TEST(DateKey, CenturyWindow) {
@@ -34,7 +36,7 @@ TEST(DateKey, CenturyWindow) {
       {"79", "20790314"}, {"-9", "19-90314"}, {"9 ", "199 0314"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(KeyText(DateKeyOf(EntryLine("A", std::string("03-14-") + c.year), 'E')), c.key) << c.year;
+    EXPECT_TRUE(KeyIs(DateKeyOf(EntryLine("A", std::string("03-14-") + c.year), 'E'), c.key)) << c.year;
   // 2001 now sorts after 1985.
   EXPECT_GT(CompareKeys(DateKeyOf(EntryLine("A", "01-01-01"), 'E'), DateKeyOf(EntryLine("A", "12-31-85"), 'E')), 0);
 }
@@ -51,7 +53,7 @@ TEST(DateKey, PartsBeyondAShortLineAddNothing) {
       {31, 'E', "19950314"},  {28, 'F', "191403"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(KeyText(DateKeyOf(full.substr(0, c.length), c.form)), c.key) << c.length << c.form;
+    EXPECT_TRUE(KeyIs(DateKeyOf(full.substr(0, c.length), c.form), c.key)) << c.length << c.form;
 }
 
 TEST(NameKey, TextBeforeTheFirstFullStop) {
@@ -68,7 +70,7 @@ TEST(NameKey, TextBeforeTheFirstFullStop) {
       {".profile", ""},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(KeyText(NameKeyOf(c.line)), c.key) << c.line;
+  for (const Case& c : cases) EXPECT_TRUE(KeyIs(NameKeyOf(c.line), c.key)) << c.line;
 }
 
 TEST(CompareKeys, ByteOrderShorterLowerNoCaseFolding) {
@@ -96,7 +98,7 @@ TEST(CompareKeys, ByteOrderShorterLowerNoCaseFolding) {
 }
 
 TEST(MakeKey, KeepsTheFirstEightCharacters) {
-  EXPECT_EQ(KeyText(MakeKey("ABCDEFGHIJ")), "ABCDEFGH");
+  EXPECT_TRUE(KeyIs(MakeKey("ABCDEFGHIJ"), "ABCDEFGH"));
   EXPECT_EQ(CompareKeys(MakeKey("ABCDEFGHIJ"), MakeKey("ABCDEFGHXX")), 0);
 }
 

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "catalogue/entry_index.h"
+#include "catalogue/index_key.h"
+#include "state/entry_index.h"
 
 namespace {
 
-using catalogue::EntryCount;
-using catalogue::EntryIndex;
+using state::EntryCount;
+using state::EntryIndex;
 using catalogue::ExchangeSort;
 using catalogue::SortOrder;
 
@@ -22,16 +25,20 @@ struct Entry {
 std::vector<int32_t> shown;
 void RecordPass(int32_t number) { shown.push_back(number); }
 
+// The entries as filled in; an entry's FirstRecord is its position here.
+std::vector<Entry> filled;
+
 // Fills slots 1 to n; each entry's FirstRecord is its catalogue position.
 void FillIndex(const std::vector<Entry>& entries) {
-  catalogue::ReleaseEntries(1, catalogue::kEntryIndexSize);
+  state::ReleaseEntries(1, state::kEntryIndexSize);
+  filled = entries;
   EntryCount = static_cast<int32_t>(entries.size());
   for (int32_t slot = 1; slot <= EntryCount; ++slot) {
-    auto* entry = new catalogue::IndexEntry;
+    auto entry = std::make_unique<state::IndexEntry>();
     entry->NameKey = catalogue::MakeKey(entries[slot - 1].name);
     entry->DateKey = catalogue::MakeKey(entries[slot - 1].date);
     entry->FirstRecord = entry->LastRecord = slot - 1;
-    EntryIndex[slot] = entry;
+    EntryIndex[slot] = std::move(entry);
   }
   shown.clear();
 }
@@ -40,8 +47,9 @@ void FillIndex(const std::vector<Entry>& entries) {
 std::vector<std::string> Names(bool withPosition = false) {
   std::vector<std::string> names;
   for (int32_t slot = 1; slot <= EntryCount; ++slot) {
-    std::string name = catalogue::KeyText(EntryIndex[slot]->NameKey);
-    if (withPosition) name += "@" + std::to_string(EntryIndex[slot]->FirstRecord);
+    const int32_t position = EntryIndex[slot]->FirstRecord;
+    std::string name = filled[position].name;
+    if (withPosition) name += "@" + std::to_string(position);
     names.push_back(name);
   }
   return names;
@@ -52,7 +60,7 @@ using Names_ = std::vector<std::string>;
 class IndexSort : public ::testing::Test {
  protected:
   void TearDown() override {
-    catalogue::ReleaseEntries(1, catalogue::kEntryIndexSize);
+    state::ReleaseEntries(1, state::kEntryIndexSize);
     EntryCount = 0;
   }
 };

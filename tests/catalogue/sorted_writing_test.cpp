@@ -16,18 +16,22 @@ using catalogue_testing::CatalogueSandbox;
 using catalogue_testing::ContinuationLine;
 using catalogue_testing::EntryLine;
 using catalogue_testing::kCatalogue;
+using catalogue_testing::OpenDescriptors;
 
 class SortedWriting : public CatalogueSandbox {
  protected:
   // The three phases as the run driver calls them; the catalogue stays open.
   std::string Rewrite(const std::vector<std::string>& catalogue) {
     WriteCatalogue(catalogue);
+    descriptorsBefore_ = OpenDescriptors();
     catalogue::BuildEntryIndex();
     catalogue::SortEntryIndex();
     catalogue::WriteSortedCatalogue();
-    run::CatalogueFile.Flush();
+    state::CatalogueFile.Flush();
     return box_.ReadFile(kCatalogue);
   }
+
+  int descriptorsBefore_ = 0;
 };
 
 TEST_F(SortedWriting, EntriesInSlotOrderEachWithItsLinesAsRead) {
@@ -37,12 +41,11 @@ TEST_F(SortedWriting, EntriesInSlotOrderEachWithItsLinesAsRead) {
   std::string result = Rewrite({a1, a2, b1, c1, "", c3});
 
   EXPECT_EQ(result, CrLf({"Files of the week.", b1, a1, a2, c1, "", c3}));  // 7 lines
-  for (int32_t slot = 1; slot <= catalogue::kEntryIndexSize; ++slot) ASSERT_EQ(catalogue::EntryIndex[slot], nullptr);
-  EXPECT_EQ(catalogue::EntryCount, 3);
-  EXPECT_EQ(catalogue::WriteIndex, 3);
-  EXPECT_FALSE(catalogue::IndexInUse);
-  EXPECT_TRUE(run::CatalogueFile.IsOpen());
-  EXPECT_TRUE(catalogue::LineStore.IsOpen());
+  for (int32_t slot = 1; slot <= state::kEntryIndexSize; ++slot) ASSERT_EQ(state::EntryIndex[slot], nullptr);
+  EXPECT_EQ(state::EntryCount, 3);
+  EXPECT_EQ(state::WriteIndex, 3);
+  EXPECT_FALSE(state::IndexInUse);
+  EXPECT_EQ(OpenDescriptors(), descriptorsBefore_ + 2);  // the catalogue and the line store stay open
   EXPECT_EQ(Log(), CrLf({"# hh:mm:ss  begin of index building...", "# hh:mm:ss  end of index building...",
                          "# hh:mm:ss  begin of index sorting...", "# hh:mm:ss  end of index sorting...",
                          "# hh:mm:ss  begin of file writing...", "# hh:mm:ss  end of file writing..."}));
@@ -60,7 +63,7 @@ TEST_F(SortedWriting, EachSortMode) {
       {"DN", {zulu, more, bravo, alpha}},
   };
   for (const Case& c : cases) {
-    settings::Settings.SortMode = c.mode;
+    state::Settings.SortMode = c.mode;
     std::vector<std::string> expected = {"Files of the week."};
     expected.insert(expected.end(), c.lines.begin(), c.lines.end());
     EXPECT_EQ(Rewrite({alpha, bravo, zulu, more}), CrLf(expected)) << c.mode;
@@ -74,10 +77,10 @@ TEST_F(SortedWriting, LinesBeforeTheFirstEntryAreDropped) {
 }
 
 TEST_F(SortedWriting, NoEntryLeavesOnlyTheHeaderWrittenWhole) {
-  settings::Settings.Header = std::string(120, 'H') + ".";
-  EXPECT_EQ(Rewrite({ContinuationLine("orphan")}), CrLf({settings::Settings.Header}));
-  EXPECT_EQ(catalogue::WriteIndex, 1);
-  EXPECT_FALSE(catalogue::IndexInUse);
+  state::Settings.Header = std::string(120, 'H') + ".";
+  EXPECT_EQ(Rewrite({ContinuationLine("orphan")}), CrLf({state::Settings.Header}));
+  EXPECT_EQ(state::WriteIndex, 1);
+  EXPECT_FALSE(state::IndexInUse);
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "run/run_state.h"
-#include "settings/settings.h"
+#include "state/run_state.h"
 
 using harvest::RunStages;
 using harvest::StageServices;
@@ -44,13 +43,13 @@ struct StageRecorder {
   }
 };
 
-void ResetRunState(char lzhExe) {
-  run::ArchiverPrograms = {"/bin/pkunzip", "/bin/arj", "/bin/lha", "/bin/attrib"};
-  run::ZipCount = run::ArjCount = run::LzhCount = 0;
-  settings::Settings.LzhExe = lzhExe;
+void StartRun(char lzhExe) {
+  state::ResetRunState();
+  state::ArchiverPrograms = {"/bin/pkunzip", "/bin/arj", "/bin/lha", "/bin/attrib"};
+  state::Settings.LzhExe = lzhExe;
 }
 
-Counts Counters() { return {run::ZipCount, run::ArjCount, run::LzhCount}; }
+Counts Counters() { return {state::ZipCount, state::ArjCount, state::LzhCount}; }
 
 // The expected runs of a table row: "A" arj, "L" lha, "Z" pkunzip, in order.
 Runs ExpectedRuns(const std::string& stages, const std::string& paddedName) {
@@ -97,20 +96,20 @@ TEST(ArchiverInvocation, StageTable) {
       {"ZIPFILE     ", "ZIP", 'N', {}, "Z", {1, 0, 0}, false},
   };
   for (const Case& c : cases) {
-    ResetRunState(c.lzhExe);
+    StartRun(c.lzhExe);
     StageRecorder recorder;
     recorder.succeeding = c.succeeding;
     bool ended = recorder.Run("/srv/files/*.*", c.paddedName, c.ext);
     std::string label = std::string(c.paddedName) + " LZHEXE " + c.lzhExe;
     EXPECT_EQ(recorder.runs, ExpectedRuns(c.stages, c.paddedName)) << label;
-    EXPECT_TRUE(Counters() == c.counts) << label << ": " << run::ZipCount << " " << run::ArjCount << " "
-                                        << run::LzhCount;
+    EXPECT_TRUE(Counters() == c.counts) << label << ": " << state::ZipCount << " " << state::ArjCount << " "
+                                        << state::LzhCount;
     EXPECT_EQ(!ended, c.logsUnknown) << label;
   }
 }
 
 TEST(ArchiverInvocation, CommandLinesFollowTheMask) {
-  ResetRunState('N');
+  StartRun('N');
   StageRecorder recorder;
   recorder.Run("/srv/files/*.ARJ", "GAME.ARJ    ", "ARJ");
   recorder.Run("*.ZIP", "GAME.ZIP    ", "ZIP");  // no "/": the current directory
@@ -120,20 +119,20 @@ TEST(ArchiverInvocation, CommandLinesFollowTheMask) {
 }
 
 TEST(ArchiverInvocation, MissingArchiverStillCounts) {
-  ResetRunState('N');
-  run::ArchiverPrograms.Arj.clear();
+  StartRun('N');
+  state::ArchiverPrograms.Arj.clear();
   StageRecorder recorder;
   EXPECT_TRUE(recorder.Run("/srv/files/*.*", "GAME.ARJ    ", "ARJ"));
   EXPECT_EQ(recorder.runs, Runs({"| e -he -y /srv/files/GAME.ARJ     file_id.diz"}));
-  EXPECT_EQ(run::ArjCount, 1);
+  EXPECT_EQ(state::ArjCount, 1);
 }
 
 TEST(ArchiverInvocation, CountersWrapAt16Bits) {
-  ResetRunState('N');
-  run::ZipCount = 65535;
+  StartRun('N');
+  state::ZipCount = 65535;
   StageRecorder recorder;
   recorder.Run("/srv/files/*.*", "GAME.ZIP    ", "ZIP");
-  EXPECT_EQ(run::ZipCount, 0);
+  EXPECT_EQ(state::ZipCount, 0);
 }
 
 TEST(ArchiverInvocation, UnknownCompressorMessageQuotesThePaddedName) {

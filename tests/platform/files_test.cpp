@@ -15,11 +15,11 @@ TEST(Files, TryDeleteFileDeletesOnlyFilesAndLinks) {
   ASSERT_EQ(symlink("/dev/null", box.Path("link").c_str()), 0);
   ASSERT_EQ(mkfifo(box.Path("fifo").c_str(), 0644), 0);
   box.MakeDir("dir");
-  EXPECT_TRUE(platform::TryDeleteFile(box.Path("plain")));
-  EXPECT_TRUE(platform::TryDeleteFile(box.Path("link")));  // the link, not /dev/null
-  EXPECT_FALSE(platform::TryDeleteFile(box.Path("fifo")));
-  EXPECT_FALSE(platform::TryDeleteFile(box.Path("dir")));
-  EXPECT_FALSE(platform::TryDeleteFile(box.Path("missing")));
+  EXPECT_TRUE(platform::TryDeleteRegularFile(box.Path("plain")));
+  EXPECT_TRUE(platform::TryDeleteRegularFile(box.Path("link")));  // the link, not /dev/null
+  EXPECT_FALSE(platform::TryDeleteRegularFile(box.Path("fifo")));
+  EXPECT_FALSE(platform::TryDeleteRegularFile(box.Path("dir")));
+  EXPECT_FALSE(platform::TryDeleteRegularFile(box.Path("missing")));
   EXPECT_EQ(box.List(), (std::vector<std::string>{"bin", "dir", "fifo"}));
   EXPECT_TRUE(platform::PathExists("/dev/null"));
 }

@@ -7,7 +7,7 @@
 
 using settings::ApplyConfigurationLine;
 using settings::FirstFailedRule;
-using settings::SettingsRecord;
+using state::SettingsRecord;
 
 namespace {
 

@@ -2,10 +2,9 @@
 #include <cstdint>
 #include <string>
 
-namespace settings {
+namespace state {
 
-// The values of the configuration file's eleven keys; filled once by
-// ReadConfiguration and read-only afterwards. 0 and empty mean "not found".
+// The values of the configuration file's eleven keys. 0 and empty mean "not found".
 struct SettingsRecord {
   uint8_t FirstCode = 0;    // FIRSTCODE, 74..80
   std::string Header;       // HEADER, padded and ended by "."
@@ -20,9 +19,8 @@ struct SettingsRecord {
   char LzhExe = 0;          // LZHEXE
 };
 
+// Written once by the configuration reader; read by the run driver, the
+// harvest, the catalogue phases, the date stamp and the exit handler.
 extern SettingsRecord Settings;
 
-// A copy with "a" to "z" turned into capitals; every other byte unchanged.
-std::string UpperCase(const std::string& text);
-
-}  // namespace settings
+}  // namespace state

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace state {
+
+// Full paths of the external programs as found on PATH; empty = not found.
+struct ArchiverProgramsRecord {
+  std::string Pkunzip;
+  std::string Arj;
+  std::string Lha;
+  std::string Attrib;
+};
+// Written by archiver discovery; read by the archiver invocation.
+extern ArchiverProgramsRecord ArchiverPrograms;
+
+}  // namespace state

@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/text_file.h"
+
+namespace state {
+
+// "file_id.diz" in the current directory, as an archiver leaves it. Opened,
+// read, closed and deleted by the harvest; closed by the exit handler.
+extern const char* const DescriptionFileName;
+extern platform::TextFile DescriptionFile;
+
+}  // namespace state

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+namespace state {
+
+// Written by the run driver at start-up; read by the run driver at the end.
+extern int32_t StartSeconds;  // seconds since midnight at start-up
+
+// Archives whose description each archiver was run for. Written by the archiver
+// invocation (its counting rules); read by the run driver's statistics line.
+extern uint16_t ZipCount;
+extern uint16_t ArjCount;
+extern uint16_t LzhCount;
+
+}  // namespace state

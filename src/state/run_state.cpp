@@ -1,0 +1,64 @@
+#include "state/run_state.h"
+
+namespace state {
+
+int32_t StartSeconds = 0;
+uint16_t ZipCount = 0;
+uint16_t ArjCount = 0;
+uint16_t LzhCount = 0;
+
+ArchiverProgramsRecord ArchiverPrograms;
+SettingsRecord Settings;
+
+platform::TextFile ConfigFile;
+std::string ConfigFileName;
+
+platform::TextFile RunLog;
+const char* const RunLogName = "tarvell.log";
+std::string StampText;
+platform::ClockReading LastClockReading;
+
+const char* const DescriptionFileName = "file_id.diz";
+platform::TextFile DescriptionFile;
+
+platform::TextFile CatalogueFile;
+bool CatalogueCreated = false;
+
+EntryIndexTable EntryIndex;
+int32_t EntryCount = 0;
+int32_t WriteIndex = 1;
+bool IndexInUse = false;
+platform::RecordFile LineStore(sizeof(LineRecord));
+const char* const LineStoreName = "tarvell.tmp";
+bool LineStoreNamed = false;
+
+void ReleaseEntries(int32_t first, int32_t last) {
+  for (int32_t slot = first; slot <= last; ++slot) EntryIndex[slot].reset();
+}
+
+void ReleaseHeldEntries() {
+  if (IndexInUse) ReleaseEntries(WriteIndex, EntryCount);
+}
+
+void ResetRunState() {
+  StartSeconds = 0;
+  ZipCount = ArjCount = LzhCount = 0;
+  ArchiverPrograms = ArchiverProgramsRecord();
+  Settings = SettingsRecord();
+  ConfigFile.TryClose();
+  ConfigFileName.clear();
+  RunLog.TryClose();
+  StampText.clear();
+  LastClockReading = platform::ClockReading();
+  DescriptionFile.TryClose();
+  CatalogueFile.TryClose();
+  CatalogueCreated = false;
+  ReleaseEntries(1, kEntryIndexSize);
+  EntryCount = 0;
+  WriteIndex = 1;
+  IndexInUse = false;
+  LineStore.TryClose();
+  LineStoreNamed = false;
+}
+
+}  // namespace state

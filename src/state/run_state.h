@@ -1,0 +1,19 @@
+#pragma once
+// Every run-wide record, and the one way to put them all back to their state at
+// start-up (the run driver at start, the tests between cases).
+#include "state/archiver_programs.h"
+#include "state/catalogue_file.h"
+#include "state/config_file.h"
+#include "state/description_file.h"
+#include "state/entry_index.h"
+#include "state/run_counters.h"
+#include "state/run_log.h"
+#include "state/settings.h"
+
+namespace state {
+
+// Closes every run file (failures ignored), releases every index entry and
+// gives every record its start-up value.
+void ResetRunState();
+
+}  // namespace state
