@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds Tarvell and runs the whole test suite through ctest: once in the normal
-# build, once built with AddressSanitizer and UndefinedBehaviorSanitizer, and
-# each fuzz target for a fixed number of inputs.
+# Checks the layering of the sources, builds Tarvell and runs the whole test
+# suite through ctest: once in the normal build, once built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, and each fuzz target for a fixed number of inputs.
 set -euo pipefail
 cd "$(dirname "$0")"
+tools/check-layers.sh
 . tools/ensure-packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${ARCHIVER_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 jobs=$(nproc)

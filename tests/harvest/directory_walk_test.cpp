@@ -1,0 +1,120 @@
+#include "harvest/directory_walk.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "console/run_log.h"
+#include "state/run_state.h"
+#include "support/sandbox.h"
+
+namespace {
+
+using testing_support::CrLf;
+
+// A directory search that plays back a script: each step is the names passed
+// over on the way to it and then an entry, or no entry (the search ends).
+class FakeListing : public platform::DirectoryListing {
+ public:
+  struct Step {
+    std::vector<std::string> passedOver;
+    bool found;
+    platform::DirectoryEntry entry;
+  };
+  explicit FakeListing(std::vector<Step> steps) : steps_(std::move(steps)) {}
+
+  bool FindFirst(const std::string& mask) override {
+    mask_ = mask;
+    next_ = 0;
+    return Advance();
+  }
+  bool FindNext() override { return Advance(); }
+  const platform::DirectoryEntry& Entry() const override { return steps_[next_ - 1].entry; }
+  const std::vector<std::string>& PassedOver() const override { return steps_[next_ - 1].passedOver; }
+  const std::string& Mask() const { return mask_; }
+
+ private:
+  bool Advance() { return steps_.at(next_++).found; }
+
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  std::string mask_;
+};
+
+FakeListing::Step Found(const std::string& name, uint8_t attribute, std::vector<std::string> passedOver = {}) {
+  platform::DirectoryEntry entry;
+  entry.Name = name;
+  entry.Attribute = attribute;
+  return {std::move(passedOver), true, entry};
+}
+
+FakeListing::Step End(std::vector<std::string> passedOver = {}) { return {std::move(passedOver), false, {}}; }
+
+class DirectoryWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    previous_ = here;
+    ASSERT_EQ(chdir(box_.Root().c_str()), 0);
+    state::ResetRunState();
+    ASSERT_TRUE(console::TryOpenRunLog());
+  }
+  void TearDown() override {
+    state::ResetRunState();
+    ASSERT_EQ(chdir(previous_.c_str()), 0);
+  }
+
+  // The names handed on for harvesting.
+  std::vector<std::string> Walk(FakeListing& listing) {
+    std::vector<std::string> harvested;
+    harvest::WalkSearch(listing, "/srv/files/*.*",
+                        [&harvested](const platform::DirectoryEntry& entry) { harvested.push_back(entry.Name); });
+    return harvested;
+  }
+
+  std::string Log() { return testing_support::MaskClock(box_.ReadFile(state::RunLogName)); }
+
+  testing_support::Sandbox box_;
+
+ private:
+  std::string previous_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(DirectoryWalk, SkipsOnlyPlainDirectoriesVolumeLabelsAndTheDotEntries) {
+  FakeListing listing({Found(".", 16), Found("..", 16), Found("GAME.ZIP", 32), Found("SUBDIR", 16),
+                       Found("VOLUME", 8), Found("HIDDEN", 18), Found("RODIR", 17), Found("RO.ARJ", 33),
+                       Found(".", 32), End()});
+  // A directory with a further attribute bit is handled like a file.
+  EXPECT_EQ(Walk(listing), (Names{"GAME.ZIP", "HIDDEN", "RODIR", "RO.ARJ"}));
+  EXPECT_EQ(listing.Mask(), "/srv/files/*.*");
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(DirectoryWalk, NamesPassedOverAndNamesUnfitAreLoggedNotListed) {
+  FakeListing listing({Found("A.ZIP", 32, {"LONGER-THAN-12.ZIP"}),
+                       Found(" BLANK.ZIP", 32),
+                       Found("CR\rIN.ZIP", 32),
+                       Found(std::string("Z\x1a") + ".ZIP", 32),
+                       Found("TAB\tOK.ZIP", 32),
+                       End({"ANOTHER-LONG-NAME", "LAST\x01LONG-ONE"})});
+  EXPECT_EQ(Walk(listing), (Names{"A.ZIP", "TAB\tOK.ZIP"}));
+  EXPECT_EQ(Log(), CrLf({"# hh:mm:ss  name too long, not listed: LONGER-THAN-12.ZIP",
+                         "# hh:mm:ss  name unfit for the list, not listed:  BLANK.ZIP",
+                         "# hh:mm:ss  name unfit for the list, not listed: CR?IN.ZIP",
+                         "# hh:mm:ss  name unfit for the list, not listed: Z?.ZIP",
+                         "# hh:mm:ss  name too long, not listed: ANOTHER-LONG-NAME",
+                         "# hh:mm:ss  name too long, not listed: LAST?LONG-ONE"}));
+}
+
+TEST_F(DirectoryWalk, AFailedFirstSearchStillLogsWhatItPassedOver) {
+  FakeListing listing({End({"ONLY-A-LONG-NAME.ZIP"})});
+  EXPECT_EQ(Walk(listing), Names{});
+  EXPECT_EQ(Log(), CrLf({"# hh:mm:ss  name too long, not listed: ONLY-A-LONG-NAME.ZIP"}));
+}
+
+}  // namespace
