@@ -29,6 +29,16 @@ constexpr const char* kTooManyShown = "Too many files ";
 
 std::string LimitText() { return "(max is " + std::to_string(kEntryIndexSize) + ") - Program halted!"; }
 
+// The record of a line cut to 82 characters.
+LineRecord MakeLineRecord(const std::string& line) {
+  LineRecord record;
+  std::size_t length = line.size() < kLineCapacity ? line.size() : kLineCapacity;
+  record.Length = static_cast<uint8_t>(length);
+  std::memcpy(record.Text, line.data(), length);
+  std::memset(record.Text + length, ' ', kLineCapacity - length);
+  return record;
+}
+
 // A 5001st entry: nothing of the run is left on disk but the log.
 [[noreturn]] void RefuseTooManyEntries() {
   console::WriteTimed(kTooManyLogged + LimitText());
@@ -42,15 +52,6 @@ std::string LimitText() { return "(max is " + std::to_string(kEntryIndexSize) + 
   console::Halt(console::ExitCode::TooManyFiles, {}, {});
 }
 }  // namespace
-
-LineRecord MakeLineRecord(const std::string& line) {
-  LineRecord record;
-  std::size_t length = line.size() < kLineCapacity ? line.size() : kLineCapacity;
-  record.Length = static_cast<uint8_t>(length);
-  std::memcpy(record.Text, line.data(), length);
-  std::memset(record.Text + length, ' ', kLineCapacity - length);
-  return record;
-}
 
 std::string LineOf(const LineRecord& record) {
   std::size_t length = record.Length < kLineCapacity ? record.Length : kLineCapacity;

@@ -5,7 +5,7 @@
 
 namespace catalogue {
 
-state::LineRecord MakeLineRecord(const std::string& line);  // cut to 82 characters
+// The line a line store record holds.
 std::string LineOf(const state::LineRecord& record);
 
 // A line that starts no entry: it begins with a space, or it is empty (an

@@ -1,6 +1,5 @@
 #include "console/exit_handler.h"
 
-#include <cstdlib>
 #include <exception>
 #include <new>
 

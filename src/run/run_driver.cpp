@@ -1,6 +1,7 @@
 #include "run/run_driver.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "catalogue/entry_index.h"
 #include "catalogue/index_sort.h"

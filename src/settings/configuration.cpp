@@ -61,12 +61,7 @@ bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind
 
 bool IsYesNo(char c) { return c == 'Y' || c == 'N'; }
 
-bool NamesAWorkFile(const std::string& name) {
-  return platform::NamesWorkFile(name, state::LineStoreName) ||
-         platform::NamesWorkFile(name, state::DescriptionFileName);
-}
-}  // namespace
-
+// An optional sign, then decimal digits or "$" and hexadecimal digits.
 bool ParseWholeNumber(const std::string& text, long& value) {
   std::size_t i = 0;
   bool negative = false;
@@ -95,6 +90,12 @@ bool ParseWholeNumber(const std::string& text, long& value) {
   value = negative ? -result : result;
   return true;
 }
+
+bool NamesAWorkFile(const std::string& name) {
+  return platform::NamesWorkFile(name, state::LineStoreName) ||
+         platform::NamesWorkFile(name, state::DescriptionFileName);
+}
+}  // namespace
 
 void ApplyConfigurationLine(std::string line, SettingsRecord& s) {
   auto takes = [&line](const char* key) {

@@ -16,9 +16,6 @@ constexpr std::size_t kConfigLineCapacity = 82;
 // Applies one configuration line (as read, at most 82 characters) to settings.
 void ApplyConfigurationLine(std::string line, state::SettingsRecord& settings);
 
-// An optional sign, then decimal digits or "$" and hexadecimal digits.
-bool ParseWholeNumber(const std::string& text, long& value);
-
 // The number (1 to 11) of the first validation rule that fails, or 0.
 int FirstFailedRule(const state::SettingsRecord& settings);
 const char* ValidationMessage(int rule);

@@ -1,59 +1,36 @@
 #pragma once
-// In-process support for the catalogue phases: a sandbox as the working
-// directory, the settings the phases read, the run log open, and every piece of
-// run-wide state put back afterwards.
+// In-process support for the catalogue phases: an in-process run with the
+// settings they read, and helpers that look at keys and open descriptors.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "catalogue/entry_index.h"
 #include "catalogue/index_key.h"
-#include "console/run_log.h"
 #include "state/run_state.h"
-#include "support/sandbox.h"
+#include "support/in_process_run.h"
 
 namespace catalogue_testing {
 
 constexpr const char* kCatalogue = "FILES.LST";
 constexpr std::size_t kRecordSize = 83;
 
-class CatalogueSandbox : public ::testing::Test {
+// The catalogue phases' settings on top of an in-process run.
+class CatalogueSandbox : public testing_support::InProcessRun {
  protected:
   void SetUp() override {
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    ASSERT_EQ(chdir(box_.Root().c_str()), 0);
-    state::ResetRunState();
+    InProcessRun::SetUp();
     state::Settings.OutputFile = kCatalogue;
     state::Settings.DateForm = 'E';
     state::Settings.SortMode = "D";
     state::Settings.Header = "Files of the week.";
-    ASSERT_TRUE(console::TryOpenRunLog());
-  }
-
-  void TearDown() override {
-    state::ResetRunState();
-    ASSERT_EQ(chdir(previous_.c_str()), 0);
   }
 
   void WriteCatalogue(const std::vector<std::string>& lines) {
     box_.WriteFile(kCatalogue, testing_support::CrLf(lines));
   }
-
-  // The log lines of this test, clock masked.
-  std::string Log() {
-    state::RunLog.Flush();
-    return testing_support::MaskClock(box_.ReadFile(state::RunLogName));
-  }
-
-  testing_support::Sandbox box_;
-
- private:
-  std::string previous_;
 };
 
 // Whether a key is the key of that text (at most 8 characters).

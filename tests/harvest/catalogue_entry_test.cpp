@@ -62,7 +62,8 @@ TEST(CatalogueEntry, WorkedExample) {
 }
 
 TEST(CatalogueEntry, FirstCode74) {
-  // F = 39 ends right after "for", before a blank: no word is cut.
+  // The entry line's 39 characters end right after "for", before a blank: no
+  // word is cut.
   const Lines lines = WrapDescription(kPicViewStart, kPicViewText, "GFX", 74, "");
   const Lines expected = {
       kPicViewStart + "  " + "PicView 2.1 - a fast picture viewer for" + " " + "GFX",
@@ -91,7 +92,7 @@ TEST(CatalogueEntry, ExactFitsStayOnTheirLine) {
 
 TEST(CatalogueEntry, ArchiveDateGoesOnItsOwnLineWhenTheNoteDoesNotFit) {
   // The note is added when the last line's text, with its closing blank, plus 25
-  // is less than K = 76.
+  // is less than the continuation width, 76.
   struct Case {
     std::size_t lastWord;
     bool noteOnLine;
@@ -110,25 +111,28 @@ TEST(CatalogueEntry, ArchiveDateGoesOnItsOwnLineWhenTheNoteDoesNotFit) {
 }
 
 TEST(CatalogueEntry, LongWords) {
-  // A first word longer than F leaves the entry line's description area blank.
+  // A first word longer than the entry line's description area leaves that area
+  // blank.
   const std::string fifty(50, 'f');
   EXPECT_EQ(WrapDescription(kPicViewStart, " " + fifty + " end", "GFX", 80, ""),
             Lines({kPicViewStart + "  " + Blanks(45) + " GFX", "  " + fifty + " end" + Blanks(22) + "   ."}));
 
-  // A word longer than K is cut at K and goes on on the next line.
+  // A word longer than a continuation line is cut at its width and goes on on
+  // the next line.
   std::string word;
   for (int i = 0; i < 82; ++i) word += static_cast<char>('a' + i % 26);
   EXPECT_EQ(WrapDescription(kPicViewStart, " intro " + word + " tail", "GFX", 80, ""),
             Lines({kPicViewStart + "  " + "intro" + Blanks(40) + " GFX", "  " + word.substr(0, 76) + "   .",
                    "  " + word.substr(76) + " tail" + Blanks(76 - 11) + "   ."}));
-  // The same with FIRSTCODE 74 (K = 70) and the word first.
+  // The same with FIRSTCODE 74 (continuation lines of 70) and the word first.
   EXPECT_EQ(WrapDescription(kPicViewStart, " " + word, "GFX", 74, ""),
             Lines({kPicViewStart + "  " + Blanks(39) + " GFX", "  " + word.substr(0, 70) + "   .",
                    "  " + word.substr(70) + " " + Blanks(70 - 13) + "   ."}));
 }
 
 TEST(CatalogueEntry, WrapsLongDescriptions) {
-  // Three lines of words: every line is W + 2 long and holds whole words only.
+  // Three lines of words: every line is FIRSTCODE + 2 long and holds whole words
+  // only.
   std::string text;
   for (int i = 0; i < 40; ++i) text += " word" + std::to_string(i);
   Lines lines = WrapDescription(kPicViewStart, text, "GFX", 80, "03-15-95");

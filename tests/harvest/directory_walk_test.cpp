@@ -1,14 +1,12 @@
 #include "harvest/directory_walk.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "console/run_log.h"
-#include "state/run_state.h"
-#include "support/sandbox.h"
+#include "support/in_process_run.h"
 
 namespace {
 
@@ -52,21 +50,8 @@ FakeListing::Step Found(const std::string& name, uint8_t attribute, std::vector<
 
 FakeListing::Step End(std::vector<std::string> passedOver = {}) { return {std::move(passedOver), false, {}}; }
 
-class DirectoryWalk : public ::testing::Test {
+class DirectoryWalk : public testing_support::InProcessRun {
  protected:
-  void SetUp() override {
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    ASSERT_EQ(chdir(box_.Root().c_str()), 0);
-    state::ResetRunState();
-    ASSERT_TRUE(console::TryOpenRunLog());
-  }
-  void TearDown() override {
-    state::ResetRunState();
-    ASSERT_EQ(chdir(previous_.c_str()), 0);
-  }
-
   // The names handed on for harvesting.
   std::vector<std::string> Walk(FakeListing& listing) {
     std::vector<std::string> harvested;
@@ -74,13 +59,6 @@ class DirectoryWalk : public ::testing::Test {
                         [&harvested](const platform::DirectoryEntry& entry) { harvested.push_back(entry.Name); });
     return harvested;
   }
-
-  std::string Log() { return testing_support::MaskClock(box_.ReadFile(state::RunLogName)); }
-
-  testing_support::Sandbox box_;
-
- private:
-  std::string previous_;
 };
 
 using Names = std::vector<std::string>;
