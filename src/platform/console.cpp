@@ -41,7 +41,9 @@ void StartConsole() {
       ::close(null);
     }
   }
-  live = ::isatty(STDOUT_FILENO) == 1;
+  // A terminal that declares itself dumb cannot follow cursor moves or colours.
+  const char* term = std::getenv("TERM");
+  live = ::isatty(STDOUT_FILENO) == 1 && !(term && std::string(term) == "dumb");
   const char* noColour = std::getenv("NO_COLOR");
   colours = live && !(noColour && *noColour);
 }

@@ -4,8 +4,8 @@
 namespace platform {
 
 // The text console. On a terminal it speaks ANSI (cursor moves, clearing,
-// 16 foreground colours); otherwise (a pipe, a file, cron) it writes plain text
-// and line ends only. Output is held until FlushConsole, which the screen calls
+// 16 foreground colours); otherwise (a pipe, a file, cron, a terminal with
+// TERM=dumb) it writes plain text and line ends only. Output is held until FlushConsole, which the screen calls
 // once at the end of each of its operations; a failed write goes to the I/O
 // failure hook. A flush after a text write acts on a pending break request.
 

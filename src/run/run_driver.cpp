@@ -79,8 +79,9 @@ void CreateCatalogue() {
   console::ShowRunningTime(RunningTimeLine(elapsed, state::EntryCount));
   console::Pause(kFinalPause);
 
-  console::LogStamp(console::StampKind::TimeOfDay);
-  console::Halt(console::ExitCode::Ok, {}, {console::Stamped("end of run!")});
+  console::WriteTimed("end of run!");
+  console::CloseRunLog();
+  console::PlannedExit(console::ExitCode::Ok);
 }
 }  // namespace
 

@@ -34,4 +34,12 @@ TEST(HelpScreen, LinesAndColours) {
   EXPECT_EQ(screen.CursorRow(), 19);
 }
 
+TEST(HelpScreen, ADumbTerminalGetsPlainText) {
+  Sandbox box;
+  PtyRun run(box.Root(), {"/?"}, box.Path("bin"), "dumb");
+  EXPECT_EQ(run.Finish(), 1);
+  EXPECT_EQ(run.Output().find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.Output().substr(0, 16), "\nTarvell v1.01\n\n");
+}
+
 }  // namespace

@@ -101,7 +101,8 @@ std::string TerminalModel::Row(int row) const { return Text(1, row, kColumns); }
 
 int TerminalModel::Colour(int column, int row) const { return cells_[(row - 1) * kColumns + (column - 1)].colour; }
 
-PtyRun::PtyRun(const std::string& workingDir, const std::vector<std::string>& args, const std::string& pathValue) {
+PtyRun::PtyRun(const std::string& workingDir, const std::vector<std::string>& args, const std::string& pathValue,
+               const std::string& termValue) {
   winsize size{};
   size.ws_row = TerminalModel::kRows;
   size.ws_col = TerminalModel::kColumns;
@@ -114,7 +115,7 @@ PtyRun::PtyRun(const std::string& workingDir, const std::vector<std::string>& ar
     if (chdir(workingDir.c_str()) != 0) _exit(126);
     std::string path = "PATH=" + pathValue;
     std::string home = "HOME=" + workingDir;
-    std::string term = "TERM=xterm";
+    std::string term = "TERM=" + termValue;
     std::vector<char*> envp = {&path[0], &home[0], &term[0], nullptr};
     std::string program = TARVELL_BINARY;
     std::vector<std::string> words = args;

@@ -44,7 +44,8 @@ class TerminalModel {
 // A run of build/tarvell on a pseudo-terminal in a working directory.
 class PtyRun {
  public:
-  PtyRun(const std::string& workingDir, const std::vector<std::string>& args, const std::string& pathValue);
+  PtyRun(const std::string& workingDir, const std::vector<std::string>& args, const std::string& pathValue,
+         const std::string& term = "xterm");
   ~PtyRun();
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;
