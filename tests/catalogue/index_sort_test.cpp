@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/index_key.h"
-#include "state/entry_index.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -59,10 +59,7 @@ using Names_ = std::vector<std::string>;
 
 class IndexSort : public ::testing::Test {
  protected:
-  void TearDown() override {
-    state::ReleaseEntries(1, state::kEntryIndexSize);
-    EntryCount = 0;
-  }
+  void TearDown() override { state::ResetRunState(); }
 };
 
 TEST_F(IndexSort, OrdersOfTheThreeModes) {
