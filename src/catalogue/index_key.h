@@ -26,7 +26,8 @@ std::string KeyText(const IndexKey& key);
 // dates start in 1980.
 IndexKey DateKeyOf(const std::string& line, char dateForm);
 
-// The characters before the first "." of the line, at most 8; empty without ".".
+// The characters before the first "." of the line, at most 8, letters in
+// capitals so that names sort without regard to case; empty without ".".
 IndexKey NameKeyOf(const std::string& line);
 
 // Character by character by unsigned code; a key that is the beginning of the
