@@ -209,11 +209,10 @@ TEST(Harvest, NamesThatWouldBreakTheListAreLeftOut) {
   EXPECT_EQ(r.exitCode, 0);
   const std::string entry = "  01-20-96" + Pad("  no description", 46) + "???";
   EXPECT_EQ(box.ReadFile("FILES.LST"), CrLf({"Files of the week" + Blanks(62) + ".",
-                                             "OK.TXT      " + Blanks(8) + "1" + entry,
-                                             "E\nF.TXT     " + Blanks(8) + "1" + entry}));
+                                             "OK.TXT      " + Blanks(8) + "1" + entry}));
   const std::string log = MaskClock(box.ReadFile("tarvell.log"));
   for (const char* line : {"name unfit for the list, not listed:  LEAD.TXT", "name unfit for the list, not listed: A?B.ZIP",
-                           "name unfit for the list, not listed: C?D.ZIP"})
+                           "name unfit for the list, not listed: C?D.ZIP", "name unfit for the list, not listed: E?F.TXT"})
     EXPECT_NE(log.find(Stamped(line) + "\r\n"), std::string::npos) << line;
 }
 
