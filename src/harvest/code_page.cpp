@@ -4,7 +4,8 @@ namespace harvest {
 
 namespace {
 
-// The characters of CP437 bytes 1 to 31 (control pictures) and 127 to 255.
+// The characters that CP437 shows for bytes 1 to 31 (the control pictures),
+// for byte 127 and for bytes 128 to 255.
 constexpr char32_t kLowPictures[31] = {
     0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
     0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC,
