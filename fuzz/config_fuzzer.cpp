@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/configuration.h"
+#include "text_lines.h"
 
 namespace {
 void Require(bool condition) {
@@ -16,13 +17,8 @@ void Require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   state::SettingsRecord s;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\r', start);
-    if (end == std::string::npos) end = text.size();
-    settings::ApplyConfigurationLine(text.substr(start, std::min<std::size_t>(end - start, 82)), s);
-    start = end + 1;
-  }
+  for (const std::string& line : TextLines(text, settings::kConfigLineCapacity))
+    settings::ApplyConfigurationLine(line, s);
   Require(s.Header.size() <= 255 && s.Comment.size() <= 255);
   Require(s.UnknownCode.empty() || s.UnknownCode.size() == 3);
   Require(s.SortMode.size() <= 3 && s.SortMode.find(' ') == std::string::npos);

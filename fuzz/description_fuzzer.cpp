@@ -1,6 +1,9 @@
-// Any file_id.diz with any FIRSTCODE from 74 to 80: cleaning and wrapping never
-// crash or hang, every line has its fixed width and frame, and the description
-// loses or gains no character beyond the blanks the cleaning removes.
+// Any file_id.diz with any FIRSTCODE from 74 to 80 (any line ends, escape
+// sequences, UTF-8 or CP437): reading, conversion, cleaning and wrapping never
+// crash or hang, no control character reaches the text, every line has its
+// fixed width and frame, and the description loses or gains no character
+// beyond the blanks the cleaning removes. A file of printable ASCII, blanks,
+// tabs and line ends keeps every other character.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +27,22 @@ std::string NonBlank(const std::string& text) {
   return result;
 }
 
+// Printable ASCII with blanks, tabs and line ends only; no Ctrl-Z.
+bool IsPlainText(const std::string& text) {
+  for (unsigned char c : text)
+    if (!((c >= ' ' && c < 127) || c == '\t' || c == '\r' || c == '\n')) return false;
+  return true;
+}
+
+// The characters of a plain text that the description keeps: all but blanks,
+// tabs and line ends.
+std::string Visible(const std::string& text) {
+  std::string result;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') result += c;
+  return result;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,12 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int firstCode = 74 + data[0] % 7;
   const bool withDate = (data[0] / 7) % 2 == 1;
   const std::string archiveDate = withDate ? "03-15-95" : "";
-  std::string description;
   const std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
-  for (const std::string& line : TextLines(file, harvest::kDescriptionLineCapacity))
-    if (!harvest::AppendDescriptionLine(description, line)) break;
+  const std::string description = harvest::DescriptionTextOf(TextLines(file, harvest::kDescriptionReadLimit));
   Require(description.size() <= harvest::kDescriptionTextCapacity);
-  for (unsigned char c : description) Require(c < 176 && c != '\t' && c != '\r' && c != 26);
+  for (unsigned char c : description) Require(c >= ' ' && c != 127 && c < 176);
+  Require(description.empty() || (description[0] == ' ' && description.back() != ' '));
+  // Each line adds at most its length and one blank, so a file this short never meets the limit.
+  if (IsPlainText(file) && file.size() < harvest::kDescriptionTextCapacity)
+    Require(NonBlank(description) == Visible(file));
 
   const std::string start = harvest::EntryStart("PICVIEW.ZIP ", 123456, "03-15-95");
   const std::vector<std::string> lines = harvest::WrapDescription(start, description, "GFX", firstCode, archiveDate);

@@ -32,6 +32,17 @@ struct ModelEntry {
   state::IndexKey date, name;
 };
 
+// The name key without the program's own derivation: the text before the first
+// full stop, cut to 8, letters in capitals.
+state::IndexKey ModelNameKey(const std::string& line) {
+  const std::size_t dot = line.find('.');
+  if (dot == std::string::npos) return state::IndexKey();
+  std::string name = line.substr(0, std::min<std::size_t>(dot, 8));
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return catalogue::MakeKey(name);
+}
+
 bool Before(const ModelEntry& a, const ModelEntry& b, catalogue::SortOrder order) {
   int date = catalogue::CompareKeys(a.date, b.date);
   int name = catalogue::CompareKeys(a.name, b.name);
@@ -84,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<ModelEntry> model;
   for (const std::string& line : TextLines(content, state::kLineCapacity)) {
     if (!catalogue::IsContinuationLine(line)) {
-      model.push_back({{}, catalogue::DateKeyOf(line, state::Settings.DateForm), catalogue::NameKeyOf(line)});
+      model.push_back({{}, catalogue::DateKeyOf(line, state::Settings.DateForm), ModelNameKey(line)});
     }
     if (!model.empty()) model.back().lines.push_back(line);
   }

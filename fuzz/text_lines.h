@@ -1,7 +1,7 @@
 #pragma once
 // The lines of a text file as the program reads them, for the fuzz targets'
-// models: CR ends a line and an LF after it is skipped, Ctrl-Z ends the file,
-// a line is cut to `capacity` characters.
+// models: CR, CR LF and a lone LF each end a line, Ctrl-Z ends the file, a line
+// is cut to `capacity` characters.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,13 +11,15 @@ inline std::vector<std::string> TextLines(const std::string& bytes, std::size_t 
   std::size_t at = 0;
   while (at < bytes.size() && bytes[at] != 26) {
     std::string line;
-    while (at < bytes.size() && bytes[at] != 26 && bytes[at] != '\r') {
+    while (at < bytes.size() && bytes[at] != 26 && bytes[at] != '\r' && bytes[at] != '\n') {
       if (line.size() < capacity) line += bytes[at];
       ++at;
     }
     if (at < bytes.size() && bytes[at] == '\r') {
       ++at;
       if (at < bytes.size() && bytes[at] == '\n') ++at;
+    } else if (at < bytes.size() && bytes[at] == '\n') {
+      ++at;
     }
     lines.push_back(line);
   }

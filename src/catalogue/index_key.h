@@ -15,7 +15,8 @@ state::IndexKey MakeKey(const std::string& text);
 // dates start in 1980.
 state::IndexKey DateKeyOf(const std::string& line, char dateForm);
 
-// The characters before the first "." of the line, at most 8; empty without ".".
+// The characters before the first "." of the line, at most 8, letters in
+// capitals so that names sort without regard to case; empty without ".".
 state::IndexKey NameKeyOf(const std::string& line);
 
 // Character by character by unsigned code; a key that is the beginning of the

@@ -1,10 +1,33 @@
 #include "harvest/description_text.h"
 
+#include <algorithm>
+
+#include "harvest/code_page.h"
+
 namespace harvest {
 
 namespace {
 constexpr unsigned char kFirstHighChar = 176;
 constexpr char kTab = '\t';
+constexpr unsigned char kEscape = 27;
+constexpr unsigned char kDelete = 127;
+constexpr char kControlSequenceStart = '[';
+
+bool InRange(char c, unsigned char first, unsigned char last) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u >= first && u <= last;
+}
+
+bool IsControlChar(unsigned char c) { return (c < ' ' && c != kTab) || c == kDelete; }
+
+// The index after the escape sequence that begins at `at` with ESC [.
+std::size_t EndOfControlSequence(const std::string& line, std::size_t at) {
+  at += 2;
+  while (at < line.size() && InRange(line[at], 0x30, 0x3F)) ++at;  // parameters: digits ; < = > ?
+  while (at < line.size() && InRange(line[at], 0x20, 0x2F)) ++at;  // intermediates
+  if (at < line.size() && InRange(line[at], 0x40, 0x7E)) ++at;     // the final character
+  return at;
+}
 }  // namespace
 
 std::string StripHighChars(const std::string& line) {
@@ -14,9 +37,23 @@ std::string StripHighChars(const std::string& line) {
   return kept;
 }
 
+std::string RemoveControlChars(const std::string& line) {
+  std::string kept;
+  for (std::size_t at = 0; at < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[at]);
+    if (c == kEscape && at + 1 < line.size() && line[at + 1] == kControlSequenceStart) {
+      at = EndOfControlSequence(line, at);
+      continue;
+    }
+    ++at;
+    if (!IsControlChar(c)) kept += static_cast<char>(c);
+  }
+  return kept;
+}
+
 std::string CleanDescriptionLine(const std::string& line) {
   std::string cleaned;
-  for (char c : StripHighChars(line)) {
+  for (char c : StripHighChars(RemoveControlChars(line))) {
     if (c == kTab) c = ' ';
     if (c == ' ' && !cleaned.empty() && cleaned.back() == ' ') continue;
     cleaned += c;
@@ -28,17 +65,62 @@ std::string CleanDescriptionLine(const std::string& line) {
 bool AppendDescriptionLine(std::string& descriptionText, const std::string& line) {
   std::string cleaned = CleanDescriptionLine(line);
   if (cleaned.empty()) return true;
-  if (descriptionText.size() + 1 + cleaned.size() > kDescriptionTextCapacity) return false;
-  descriptionText += ' ';
-  descriptionText += cleaned;
-  return true;
+  const std::size_t room = kDescriptionTextCapacity - std::min(descriptionText.size(), kDescriptionTextCapacity);
+  if (1 + cleaned.size() <= room) {
+    descriptionText += ' ';
+    descriptionText += cleaned;
+    return true;
+  }
+  // The text is full: of this line the words that fit, or the part of a single
+  // word that fits when no blank stands before the limit.
+  if (room < 2) return false;
+  std::string part = cleaned.substr(0, room - 1);
+  const std::size_t lastBlank = part.rfind(' ');
+  if (cleaned[room - 1] != ' ' && lastBlank != std::string::npos && lastBlank > 0) part.resize(lastBlank);
+  if (!part.empty() && part.back() == ' ') part.pop_back();
+  if (!part.empty()) {
+    descriptionText += ' ';
+    descriptionText += part;
+  }
+  return false;
+}
+
+bool IsUtf8Description(const std::vector<std::string>& lines) {
+  bool multiByte = false;
+  for (const std::string& line : lines) {
+    if (!IsValidUtf8(line)) return false;
+    multiByte = multiByte || std::any_of(line.begin(), line.end(), [](char c) { return InRange(c, 0x80, 0xFF); });
+  }
+  return multiByte;
+}
+
+std::string DescriptionTextOf(const std::vector<std::string>& lines) {
+  const bool utf8 = IsUtf8Description(lines);
+  std::string descriptionText;
+  for (const std::string& line : lines)
+    if (!AppendDescriptionLine(descriptionText, utf8 ? Utf8ToCp437(line) : line)) break;
+  return descriptionText;
+}
+
+std::vector<std::string> ReadDescriptionLines(platform::TextFile& descriptionFile) {
+  std::vector<std::string> lines;
+  std::size_t room = kDescriptionReadLimit;  // a line end counts as one byte
+  while (room > 0 && !descriptionFile.AtEnd()) {
+    std::string line = descriptionFile.ReadLine(room);
+    if (line.size() == room) {
+      // Cut at the limit: without a UTF-8 character cut in two, and the last line read.
+      line.resize(WholeUtf8Length(line));
+      lines.push_back(line);
+      break;
+    }
+    room -= line.size() + 1;
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 std::string GatherDescription(platform::TextFile& descriptionFile) {
-  std::string descriptionText;
-  while (!descriptionFile.AtEnd())
-    if (!AppendDescriptionLine(descriptionText, descriptionFile.ReadLine(kDescriptionLineCapacity))) break;
-  return descriptionText;
+  return DescriptionTextOf(ReadDescriptionLines(descriptionFile));
 }
 
 }  // namespace harvest

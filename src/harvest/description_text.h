@@ -1,26 +1,47 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/text_file.h"
 
 namespace harvest {
 
-// A line of file_id.diz is read into this many characters.
-constexpr std::size_t kDescriptionLineCapacity = 82;
+// Of file_id.diz at most this many bytes are read, each line whole within them:
+// far more than the gathered text can take from any description.
+constexpr std::size_t kDescriptionReadLimit = 64 * 1024;
 // The gathered description never grows beyond this.
 constexpr std::size_t kDescriptionTextCapacity = 4096;
 
 // The line without its characters of code 176 and above.
 std::string StripHighChars(const std::string& line);
 
-// StripHighChars, tabs to blanks, runs of blanks to one, no blank at the end.
+// The line without control characters: an ANSI escape sequence (ESC [, its
+// parameter and intermediate characters, its final character) goes whole, any
+// other character below 32 or 127 goes alone. Tabs stay.
+std::string RemoveControlChars(const std::string& line);
+
+// RemoveControlChars, StripHighChars, tabs to blanks, runs of blanks to one, no
+// blank at the end.
 std::string CleanDescriptionLine(const std::string& line);
 
-// Adds one raw line to the description: a blank and the cleaned line, unless it
-// cleans to nothing. False, with the text unchanged, when the cleaned line no
-// longer fits whole; that line and every later one are then left out.
+// Adds one line to the description: a blank and the cleaned line, unless it
+// cleans to nothing. When the cleaned line no longer fits whole, the words of it
+// that fit are added (a single word too long for the room is cut at the limit)
+// and the result is false: the text is full and later lines are left out.
 bool AppendDescriptionLine(std::string& descriptionText, const std::string& line);
+
+// True when the lines are to be read as UTF-8: all of them valid UTF-8 and at
+// least one holding a character of more than one byte. Any other text is CP437.
+bool IsUtf8Description(const std::vector<std::string>& lines);
+
+// The description text of the lines of a file_id.diz: converted to CP437 first
+// when they are UTF-8, then cleaned and joined up to the limit.
+std::string DescriptionTextOf(const std::vector<std::string>& lines);
+
+// The lines of the open description file, each whole, until the file ends or
+// kDescriptionReadLimit bytes have been read.
+std::vector<std::string> ReadDescriptionLines(platform::TextFile& descriptionFile);
 
 // Reads the open description file to its end into one text (DescriptionText).
 std::string GatherDescription(platform::TextFile& descriptionFile);

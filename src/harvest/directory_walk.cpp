@@ -30,9 +30,10 @@ bool IsSkipped(const platform::DirectoryEntry& entry) {
 }
 
 // A name that begins with a blank would read back as a continuation line, and a
-// carriage return or Ctrl-Z inside one would end the line or the whole list.
+// carriage return, line feed or Ctrl-Z inside one would end the line or the
+// whole list.
 bool FitsTheCatalogue(const std::string& name) {
-  return name[0] != ' ' && name.find('\r') == std::string::npos && name.find('\x1a') == std::string::npos;
+  return name[0] != ' ' && name.find_first_of("\r\n\x1a") == std::string::npos;
 }
 
 // The name for a log line: control characters shown as "?".

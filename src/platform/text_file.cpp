@@ -88,19 +88,20 @@ std::string TextFile::ReadLine(std::size_t capacity) {
   std::string line;
   for (;;) {
     if (Peek() < 0) break;
-    // The buffered run of characters up to a carriage return or a Ctrl-Z,
-    // taken as far as the capacity allows.
+    // The buffered run of characters up to a line end or a Ctrl-Z, taken as
+    // far as the capacity allows.
     const char* run = buffer_.data() + readPos_;
     const char* end = buffer_.data() + buffer_.size();
     const char* stop = run;
-    while (stop < end && *stop != '\r' && *stop != kCtrlZ) ++stop;
+    while (stop < end && *stop != '\r' && *stop != '\n' && *stop != kCtrlZ) ++stop;
     std::size_t length = static_cast<std::size_t>(stop - run);
     line.append(run, std::min(length, capacity - line.size()));
     readPos_ += length;
     if (stop == end) continue;
     if (*stop == kCtrlZ) break;
+    const bool carriageReturn = *stop == '\r';  // read before Peek refills the buffer
     ++readPos_;
-    if (Peek() == '\n') ++readPos_;
+    if (carriageReturn && Peek() == '\n') ++readPos_;
     break;
   }
   return line;

@@ -4,10 +4,10 @@
 
 namespace platform {
 
-// A text file with the DOS line rules: a carriage return ends a line and a line
-// feed right after it is skipped; a lone line feed is an ordinary character;
-// character 26 (Ctrl-Z) or the physical end ends the file. Written lines end with
-// CR LF. The Try operations report failure to the caller; every other failure
+// A text file read with the DOS line rules and the Unix one: a carriage return
+// ends a line and a line feed right after it is skipped; a lone line feed ends a
+// line too; character 26 (Ctrl-Z) or the physical end ends the file. Written
+// lines end with CR LF. The Try operations report failure to the caller; every other failure
 // goes to the I/O failure hook with its errno value.
 class TextFile {
  public:

@@ -71,12 +71,13 @@ TEST_F(EntryIndexTest, RecordLayoutAndLineCut) {
   box_.WriteFile(kCatalogue, "TEN.CHARS!\r" + longLine + "\r\n" + "lone\nfeed\r\n" + "\x1a" + "AFTER.ZIP\r\n");
   catalogue::BuildEntryIndex();
 
-  EXPECT_EQ(EntryCount, 3);
+  EXPECT_EQ(EntryCount, 4);
   std::string store = box_.ReadFile(state::LineStoreName);
-  ASSERT_EQ(store.size(), 3 * kRecordSize);
+  ASSERT_EQ(store.size(), 4 * kRecordSize);
   EXPECT_EQ(Record(store, 0), "\x0a" "TEN.CHARS!" + std::string(72, ' '));
   EXPECT_EQ(Record(store, 1), "\x52" + longLine.substr(0, 82));  // 82 characters kept
-  EXPECT_EQ(Record(store, 2), "\x09" "lone\nfeed" + std::string(73, ' '));
+  EXPECT_EQ(Record(store, 2), "\x04" "lone" + std::string(78, ' '));  // a lone LF ends a line too
+  EXPECT_EQ(Record(store, 3), "\x04" "feed" + std::string(78, ' '));
 }
 
 TEST_F(EntryIndexTest, LinesBeforeTheFirstEntryAndEmptyLinesBelongToNoNewEntry) {

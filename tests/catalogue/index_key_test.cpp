@@ -69,6 +69,12 @@ TEST(NameKey, TextBeforeTheFirstFullStop) {
       {EntryLine("README", "03-14-95", "  no stop"), ""},
       {".profile", ""},
       {"", ""},
+      // Letters in capitals, so names sort without regard to case; other bytes
+      // stay, and a name in capitals keeps its key.
+      {EntryLine("gamma.zip", "03-14-95"), "GAMMA"},
+      {EntryLine("Delta_1.Zip", "03-14-95"), "DELTA_1"},
+      {EntryLine("_[x]`~.zip", "03-14-95"), "_[X]`~"},
+      {EntryLine("caf\x82" "e\x90.zip", "03-14-95"), "CAF\x82" "E\x90"},
   };
   for (const Case& c : cases) EXPECT_TRUE(KeyIs(NameKeyOf(c.line), c.key)) << c.line;
 }

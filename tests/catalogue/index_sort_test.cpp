@@ -98,6 +98,31 @@ TEST_F(IndexSort, EqualKeysKeepTheirCatalogueOrder) {
   EXPECT_EQ(Names(true), (Names_{"A@3", "B@2", "A@0", "A@1"}));
 }
 
+TEST_F(IndexSort, NamesWithoutRegardToCase) {
+  // Name keys as index building takes them from entry lines, all of one date.
+  struct Case {
+    std::vector<std::string> names;
+    SortOrder order;
+    Names_ sorted;  // catalogue positions in the order that results
+  } cases[] = {
+      {{"alpha.zip", "BETA.ZIP", "Delta.zip", "gamma.zip"}, SortOrder::Name, {"@3", "@2", "@1", "@0"}},
+      {{"alpha.zip", "BETA.ZIP", "Delta.zip", "gamma.zip"}, SortOrder::DateName, {"@3", "@2", "@1", "@0"}},
+      // Names in capitals sort by byte as ever: "_" and "[" above the letters.
+      {{"A.ZIP", "_A.ZIP", "Z.ZIP", "[X].ZIP"}, SortOrder::Name, {"@1", "@3", "@2", "@0"}},
+      // Names that differ only in case are equal and keep their catalogue order.
+      {{"game.zip", "GAME.ZIP", "Game.zip", "ZAP.ZIP"}, SortOrder::Name, {"@3", "@0", "@1", "@2"}},
+  };
+  for (const Case& c : cases) {
+    FillIndex(std::vector<Entry>(c.names.size(), {"", "19950101"}));
+    for (std::size_t i = 0; i < c.names.size(); ++i) EntryIndex[i + 1]->NameKey = catalogue::NameKeyOf(c.names[i]);
+    ExchangeSort(c.order, RecordPass);
+    Names_ positions;
+    for (int32_t slot = 1; slot <= EntryCount; ++slot)
+      positions.push_back("@" + std::to_string(EntryIndex[slot]->FirstRecord));
+    EXPECT_EQ(positions, c.sorted) << c.names[0];
+  }
+}
+
 TEST_F(IndexSort, PassCountsAndCounterValues) {
   // Nothing to compare: no pass, no counter.
   for (int n : {0, 1}) {

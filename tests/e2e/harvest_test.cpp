@@ -115,7 +115,6 @@ TEST(Harvest, CataloguesEveryDirLineWithAndWithoutDescriptions) {
   EXPECT_EQ(box.ReadFile("FILES.LST"),
             CrLf({
                 "Files of the week" + Blanks(64) + ".",
-                "game.zip    " + Blanks(7) + "20" + date + "  " + Pad("lower case", 45) + " GFX",
                 "TOOL.EXE    " + Blanks(7) + "14" + date + comment + "???",
                 "README.TXT  " + Blanks(5) + "2048" + date + comment + "???",
                 "PICVIEW.ZIP " + Blanks(3) + "123456" + date + "  " + "PicView 2.1 - a fast picture viewer for VGA" +
@@ -124,6 +123,8 @@ TEST(Harvest, CataloguesEveryDirLineWithAndWithoutDescriptions) {
                 "OLD.LZH     " + Blanks(8) + "4" + date + comment + "???",
                 "NEW.ZIP     " + Blanks(7) + "17" + date + "  " + Pad("New one", 45) + " NEW",
                 "GAME.ARJ    " + Blanks(7) + "12" + date + "  " + Pad("A game", 45) + " GFX",
+                // The same name key as GAME.ARJ, without regard to case: catalogue order.
+                "game.zip    " + Blanks(7) + "20" + date + "  " + Pad("lower case", 45) + " GFX",
                 ".hidden     " + Blanks(9 - hiddenSize.size()) + hiddenSize + date + comment + "???",
             }));
 
@@ -183,15 +184,16 @@ TEST(Harvest, FileNamesNeverReachAShell) {
   for (std::size_t i = 0; i < names.size(); ++i) streams += "/dev/null /dev/null /dev/null \n";
   EXPECT_EQ(box.ReadFile("streams.txt"), streams);
 
-  // SORT = N: the name keys (text before the first full stop) in descending order.
+  // SORT = N: the name keys (text before the first full stop, in capitals) in
+  // descending order: ` above C above A.
   const std::string date = "  07-04-01  ";
   auto described = [&](const std::string& name) {
     std::string size = std::to_string(8 + 5 + name.size() + 2);
     return Pad(name, 12) + Blanks(9 - size.size()) + size + date + Pad("from " + name, 43) + " SHL";
   };
   EXPECT_EQ(box.ReadFile("FILES.LST"),
-            CrLf({"Files of the week" + Blanks(62) + ".", described("c|d&e.ZIP"), described("a;>Y.ZIP"),
-                  described("`>Z`.ZIP"), "A B.ZIP     " + Blanks(7) + "22" + "  07-04-01" +
+            CrLf({"Files of the week" + Blanks(62) + ".", described("`>Z`.ZIP"), described("c|d&e.ZIP"),
+                  described("a;>Y.ZIP"), "A B.ZIP     " + Blanks(7) + "22" + "  07-04-01" +
                   Pad("  no description", 46) + "???", described("$(>X).ZIP")}));
   EXPECT_EQ(r.screen.find("prints to"), std::string::npos) << r.screen;
 }
@@ -207,11 +209,10 @@ TEST(Harvest, NamesThatWouldBreakTheListAreLeftOut) {
   EXPECT_EQ(r.exitCode, 0);
   const std::string entry = "  01-20-96" + Pad("  no description", 46) + "???";
   EXPECT_EQ(box.ReadFile("FILES.LST"), CrLf({"Files of the week" + Blanks(62) + ".",
-                                             "OK.TXT      " + Blanks(8) + "1" + entry,
-                                             "E\nF.TXT     " + Blanks(8) + "1" + entry}));
+                                             "OK.TXT      " + Blanks(8) + "1" + entry}));
   const std::string log = MaskClock(box.ReadFile("tarvell.log"));
   for (const char* line : {"name unfit for the list, not listed:  LEAD.TXT", "name unfit for the list, not listed: A?B.ZIP",
-                           "name unfit for the list, not listed: C?D.ZIP"})
+                           "name unfit for the list, not listed: C?D.ZIP", "name unfit for the list, not listed: E?F.TXT"})
     EXPECT_NE(log.find(Stamped(line) + "\r\n"), std::string::npos) << line;
 }
 

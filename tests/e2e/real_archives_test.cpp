@@ -138,6 +138,16 @@ class RealArchives : public ::testing::Test {
     return head + "  " + Pad(description, 43) + " REA";
   }
 
+  // The entry line of an archive in DIR/ with the code, and the continuation lines.
+  std::vector<std::string> EntryIn(const std::string& dir, const std::string& name, const std::string& first,
+                                   const std::string& code, const std::vector<std::string>& more = {}) const {
+    const std::string size = std::to_string(fs::file_size(box_.Path(dir + "/" + name)));
+    std::vector<std::string> lines = {Pad(name, 12) + std::string(9 - size.size(), ' ') + size + "  " + kDate + "  " +
+                                      Pad(first, 43) + " " + code};
+    for (const std::string& text : more) lines.push_back("  " + Pad(text, 74) + "   .");
+    return lines;
+  }
+
   RunResult Run() const { return box_.Run({"/CFG=tarvell.cfg"}, kArchiverPath); }
 
   void DateAll() const {
@@ -257,6 +267,86 @@ TEST_F(RealArchives, HostileArchivesGetNoDescriptionAndChangeNothingElse) {
   EXPECT_TRUE(box_.List("bin").empty());
   EXPECT_EQ(Snapshot(box_.Path("area")), area);
   EXPECT_EQ(DescriptionsBeside(box_), beside);
+}
+
+// Every line of a catalogue ends with CR LF, holds no other byte below 32 and is
+// FIRSTCODE + 2 characters long.
+void ExpectCleanLines(const std::string& catalogue, std::size_t firstCode) {
+  std::size_t start = 0;
+  int number = 1;
+  for (std::size_t end; (end = catalogue.find("\r\n", start)) != std::string::npos; start = end + 2, ++number) {
+    const std::string line = catalogue.substr(start, end - start);
+    EXPECT_EQ(line.size(), firstCode + 2) << "line " << number << ": " << line;
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }))
+        << "line " << number << ": " << line;
+  }
+  EXPECT_EQ(start, catalogue.size()) << "the last line does not end with CR LF";
+}
+
+TEST_F(RealArchives, TextMadeOnLinuxReachesTheListClean) {
+  // Forty words of eight characters with their blank, in one line without a break.
+  std::string paragraph;
+  for (int i = 1; i <= 40; ++i) paragraph += (i > 1 ? " para" : "para") + std::string(i < 10 ? "00" : "0") + std::to_string(i);
+  const struct {
+    const char* dir;
+    const char* name;
+    Packer packer;
+    std::string diz;
+  } archives[] = {
+      {"area", "LFONLY.ZIP", Packer::Zip, "Made on Unix\nwith LF line ends\nonly\n"},
+      {"area", "UTF8.ARJ", Packer::Arj,
+       "Caf\xc3\xa9 cr\xc3\xa8me \xe2\x80\x93 \xe2\x80\x9cna\xc3\xafve\xe2\x80\x9d 5\xe2\x82\xac\n"
+       "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\n"},
+      {"area", "ANSI.LZH", Packer::Lzh, "\x1b[1;33mYellow\x1b[0m title\x07\r\n\x1b[2J\x1b[Hsecond line\x7f\r\n"},
+      {"area", "LONG.ZIP", Packer::Zip, paragraph + "\n"},
+      {"more", "CRLF.ZIP", Packer::Zip, "DOS-made caf\x82\r\n\xdb\xdb\xdb\r\n\x1a"},  // as before
+  };
+  box_.MakeDir("more");
+  for (const auto& archive : archives) {
+    ASSERT_NO_FATAL_FAILURE(Pack(archive.name, archive.packer, {{"file_id.diz", archive.diz}}));
+    if (std::string(archive.dir) != "area") {
+      ASSERT_NO_FATAL_FAILURE(Shell(std::string("mv area/") + archive.name + " " + archive.dir + "/"));
+    }
+  }
+  DateAll();
+  for (const std::string& name : box_.List("more")) box_.SetDate("more/" + name, 1996, 5, 17);
+
+  // The paragraph wraps: five words on the entry line, nine on each continuation line.
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < paragraph.size(); at += 8) words.push_back(paragraph.substr(at, 7));
+  auto joined = [&](std::size_t from, std::size_t count) {
+    std::string text;
+    for (std::size_t i = from; i < from + count && i < words.size(); ++i) text += (text.empty() ? "" : " ") + words[i];
+    return text;
+  };
+  std::vector<std::string> expected = {Pad(kHeader, 79) + "."};
+  for (const std::vector<std::string>& entry :
+       {EntryIn("area", "UTF8.ARJ", "Caf\x82 cr\x8a" "me - \"na\x8b" "ve\" 5?", "REA"),
+        EntryIn("area", "LONG.ZIP", joined(0, 5), "REA",
+                {joined(5, 9), joined(14, 9), joined(23, 9), joined(32, 9)}),
+        EntryIn("area", "LFONLY.ZIP", "Made on Unix with LF line ends only", "REA"),
+        EntryIn("more", "CRLF.ZIP", "DOS-made caf\x82", "MOR"),
+        EntryIn("area", "ANSI.LZH", "Yellow title second line", "REA")})
+    expected.insert(expected.end(), entry.begin(), entry.end());
+
+  // The configuration with LF line ends only, and with CR LF; either way a DIR
+  // line appended by echo is a line of its own.
+  for (const bool lfOnly : {true, false}) {
+    std::string config = ValidConfig({"DIR = area REA"});
+    if (lfOnly)
+      for (std::size_t at; (at = config.find("\r\n")) != std::string::npos;) config.erase(at, 1);
+    box_.WriteFile("tarvell.cfg", config);
+    ASSERT_NO_FATAL_FAILURE(Shell("echo 'DIR = more MOR' >> tarvell.cfg"));
+    box_.WriteFile("tarvell.log", "");
+
+    RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 0) << (lfOnly ? "LF only: " : "CR LF: ") << r.screen;
+    const std::string catalogue = box_.ReadFile("FILES.LST");
+    EXPECT_EQ(catalogue, CrLf(expected)) << (lfOnly ? "LF only" : "CR LF");
+    ExpectCleanLines(catalogue, 78);
+    EXPECT_EQ(MaskClock(box_.ReadFile("tarvell.log")),
+              RunLog({"searching in area/*.*", "searching in more/*.*"}, 3, 1, 1, 5));
+  }
 }
 
 }  // namespace

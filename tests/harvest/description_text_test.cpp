@@ -10,6 +10,7 @@
 using harvest::AppendDescriptionLine;
 using harvest::CleanDescriptionLine;
 using harvest::GatherDescription;
+using harvest::RemoveControlChars;
 using harvest::StripHighChars;
 
 namespace {
@@ -46,9 +47,37 @@ TEST(DescriptionText, CleaningOneLine) {
       {"a\t \tb", "a b"},                       // tabs become blanks before the runs go
       {"box \xc4\xc4\xc4 text", "box text"},   // the blanks around removed characters meet
       {"caf\x82 cr\x8a" "me", "caf\x82 cr\x8a" "me"},
-      {"bell\x07here", "bell\x07here"},
+      // Control characters go: an escape sequence whole, any other alone.
+      {"bell\x07here", "bellhere"},
+      {"\x1b[1;33mYellow\x1b[0m text", "Yellow text"},
+      {"\x1b[2J\x1b[1;1H  Title  \x1b[K", " Title"},  // the blanks around removed ones meet
+      {"a\x1b[5C\tb\x7f", "a b"},
+      {"\x1b[\xdb\xdbm", "m"},                          // a high character ends the sequence
   };
   for (const Case& c : cases) EXPECT_EQ(CleanDescriptionLine(c.line), c.cleaned) << c.line;
+}
+
+TEST(DescriptionText, RemoveControlChars) {
+  struct Case {
+    std::string line;
+    std::string kept;
+  } cases[] = {
+      {"\x1b[0m", ""},
+      {"\x1b[m", ""},                          // no parameters
+      {"\x1b[38;5;208mX", "X"},                // 256-colour form
+      {"\x1b[?25lX", "X"},                     // private parameters
+      {"\x1b[1 qX", "X"},                      // an intermediate character
+      {"\x1b[2~X", "X"},                       // any final character from @ to ~
+      {"\x1b[12;", ""},                        // cut short by the end of the line
+      {"\x1b[12\x07X", "X"},                   // ended by a control character, which goes too
+      {"\x1b" "cX", "cX"},                      // an ESC without [ goes alone
+      {"X\x1b", "X"},
+      {"[0m", "[0m"},                           // a [ without ESC stays
+      {std::string("a\0b\x01\x1f\x7f", 6), "ab"},
+      {"tab\tstays", "tab\tstays"},
+      {"\x80\x9b\xaf\xdb", "\x80\x9b\xaf\xdb"},  // 128 and above are not control characters here
+  };
+  for (const Case& c : cases) EXPECT_EQ(RemoveControlChars(c.line), c.kept) << c.line;
 }
 
 TEST(DescriptionText, LinesAreJoinedWithOneBlankEach) {
@@ -67,24 +96,62 @@ TEST(DescriptionText, WorkedExampleFromTheFile) {
 }
 
 TEST(DescriptionText, ReadingRules) {
-  // A Ctrl-Z ends the file; what follows is never gathered.
-  EXPECT_EQ(GatherFrom("Kept\r\n\x1aSAUCE record\r\n"), " Kept");
-  // Lines are cut to 82 characters.
-  EXPECT_EQ(GatherFrom(std::string(90, 'w') + "\r\nnext"), " " + std::string(82, 'w') + " next");
-  // Line feeds alone do not end a line: they stay as ordinary characters.
-  EXPECT_EQ(GatherFrom("one\ntwo\nthree\n"), " one\ntwo\nthree\n");
-  EXPECT_EQ(GatherFrom(""), "");
+  const std::string paragraph = "A long paragraph without hard line breaks, " + std::string(120, 'w') + " end.";
+  struct Case {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      // A Ctrl-Z ends the file; what follows is never gathered.
+      {"Kept\r\n\x1aSAUCE record\r\n", " Kept"},
+      // CR LF, LF and CR each end a line.
+      {"one\ntwo\nthree\n", " one two three"},
+      {"one\r\ntwo\rthree\n\nfour", " one two three four"},
+      // A line is taken whole, however long.
+      {std::string(90, 'w') + "\r\nnext", " " + std::string(90, 'w') + " next"},
+      {paragraph + "\n", " " + paragraph},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GatherFrom(c.bytes), c.text) << c.bytes;
+}
+
+TEST(DescriptionText, Utf8IsReadAsCp437) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"Caf\xc3\xa9 cr\xc3\xa8me\n", " Caf\x82 cr\x8a" "me"},
+      // The byte-order mark goes; box drawing and Greek are stripped as in CP437.
+      {"\xef\xbb\xbfPlain\r\n", " Plain"},
+      {"\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 Box \xce\xb1\n", "  Box"},
+      // What CP437 lacks is "?", or its ASCII form for typographic marks.
+      {"Price 5\xe2\x82\xac \xe2\x80\x93 \xe2\x80\x9cnew\xe2\x80\x9d\xe2\x80\xa6\n", " Price 5? - \"new\"..."},
+      // Every line of the file counts: one stray byte makes the whole file CP437.
+      {"Caf\xc3\xa9\nna\xefve\n", " Caf\xa9 nave"},
+      {"\xc3\xa9t\xc3\n", " \xa9t"},  // a cut sequence is not UTF-8 either
+      // CP437 text stays as it is.
+      {"caf\x82 \x9b" "5\r\n", " caf\x82 \x9b" "5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GatherFrom(c.bytes), c.text) << c.bytes;
 }
 
 TEST(DescriptionText, StaysWithin4096Characters) {
-  // 49 lines of 82 characters take 49 * 83 = 4067; a 50th does not fit whole and
-  // is dropped with every later line, also a short one that would still fit.
+  // 49 lines of 82 characters take 49 * 83 = 4067; of a 50th line of one word
+  // the 28 characters that fit are taken, and the later lines are left out.
   std::string bytes;
   for (int i = 0; i < 50; ++i) bytes += std::string(82, static_cast<char>('a' + i % 26)) + "\r\n";
   bytes += "short\r\n";
   std::string text = GatherFrom(bytes);
-  EXPECT_EQ(text.size(), 49u * 83u);
-  EXPECT_EQ(text.substr(text.size() - 82), std::string(82, static_cast<char>('a' + 48 % 26)));
+  EXPECT_EQ(text.size(), 4096u);
+  EXPECT_EQ(text.substr(49u * 83u), " " + std::string(28, static_cast<char>('a' + 49 % 26)));
+
+  // Of a paragraph longer than the limit, the words that fit whole.
+  std::string words;
+  while (words.size() < 5000) words += "word" + std::to_string(words.size() % 10) + " ";
+  text = GatherFrom(words + "\n" + "after\n");
+  EXPECT_LE(text.size(), 4096u);
+  EXPECT_GT(text.size(), 4096u - 7u);
+  EXPECT_EQ(text, " " + words.substr(0, text.size() - 1));
+  EXPECT_EQ(words[text.size() - 1], ' ');
 
   // A line that ends exactly at 4096 characters is kept.
   std::string full(4096 - 1 - 10, 'x');
@@ -92,6 +159,20 @@ TEST(DescriptionText, StaysWithin4096Characters) {
   EXPECT_EQ(full.size(), 4096u);
   EXPECT_FALSE(AppendDescriptionLine(full, "y"));
   EXPECT_EQ(full.size(), 4096u);
+  // One character of room is no room: a blank would have to come first.
+  std::string nearlyFull(4095, 'x');
+  EXPECT_FALSE(AppendDescriptionLine(nearlyFull, "y"));
+  EXPECT_EQ(nearlyFull.size(), 4095u);
+  // A line that cleans to nothing still fits.
+  EXPECT_TRUE(AppendDescriptionLine(full, "\x1b[0m\xdb"));
+}
+
+TEST(DescriptionText, ReadingStopsAfter64KiB) {
+  // Lines beyond the first 64 KiB are not read; a line cut there keeps no half
+  // UTF-8 character, so the file is still read as UTF-8.
+  const std::size_t limit = harvest::kDescriptionReadLimit;
+  std::string bytes = "\xc3\xa9t\xc3\xa9\n" + std::string(limit - 7, ' ') + "\xc3\xa9" + "tail\nnext\n";
+  EXPECT_EQ(GatherFrom(bytes), " \x82t\x82");
 }
 
 }  // namespace

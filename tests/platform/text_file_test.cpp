@@ -31,7 +31,12 @@ TEST(TextFile, LineRules) {
   } cases[] = {
       {"a\r\nb\r\n", 82, {"a", "b"}},
       {"a\rb", 82, {"a", "b"}},                  // CR alone ends a line
-      {"a\nb\r\n", 82, {"a\nb"}},                // a lone LF is ordinary
+      {"a\nb\n", 82, {"a", "b"}},                // LF alone ends a line
+      {"a\nb\r\nc\rd", 82, {"a", "b", "c", "d"}},  // the three line ends mixed
+      {"a\n\nb", 82, {"a", "", "b"}},
+      {"a\n\rb", 82, {"a", "", "b"}},            // LF CR is two line ends
+      {"a\r\r\nb", 82, {"a", "", "b"}},
+      {"abcdef\nxy", 3, {"abc", "xy"}},
       {"a\r\n\r\nb", 82, {"a", "", "b"}},
       {"a\r\n\x1a" "b\r\n", 82, {"a"}},          // Ctrl-Z ends the file
       {"abcdef\r\nxy\r\n", 3, {"abc", "xy"}},    // the rest of a long line is skipped
@@ -63,6 +68,16 @@ TEST(TextFile, LinesAcrossTheReadBufferEdge) {
   EXPECT_EQ(lines[1], "x");
   EXPECT_EQ(lines[3], longLine.substr(0, 82));
   EXPECT_EQ(lines[4], "z");
+
+  // A lone CR as the buffer's last byte with an LF after the edge is one line
+  // end; a lone LF there is one too, and the CR after it another.
+  for (const char* ending : {"\r\n", "\n\r"}) {
+    const std::string split = std::string(kEdge - 1, 'e') + ending + "f";
+    lines = ReadAll(split, kEdge);
+    const Lines expected = std::string(ending) == "\r\n" ? Lines{std::string(kEdge - 1, 'e'), "f"}
+                                                           : Lines{std::string(kEdge - 1, 'e'), "", "f"};
+    EXPECT_EQ(lines, expected) << (ending[0] == '\r' ? "CR LF" : "LF CR");
+  }
 }
 
 TEST(TextFile, WritesCrLfAndAppends) {

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace harvest {
+
+// The list is written in code page 437, the code page of DOS-made file areas.
+
+// True when the text is well-formed UTF-8: no stray continuation byte, no
+// overlong form, no surrogate, nothing above U+10FFFF, no sequence cut short.
+bool IsValidUtf8(const std::string& text);
+
+// The length of the text without a UTF-8 sequence cut short at its end, for a
+// text that was cut at a byte count.
+std::size_t WholeUtf8Length(const std::string& text);
+
+// A valid UTF-8 text in CP437, one byte per character that CP437 has (ASCII as
+// it is, the control pictures at 1 to 31 and 127 as those bytes, so the
+// cleaning that follows treats them as it treats those bytes in a DOS-made
+// text). Marks that CP437 lacks are written in ASCII: quotes, dashes, the
+// ellipsis, and the no-break space as a blank. Marks that show nothing by
+// themselves are dropped: combining accents, zero-width characters, variation
+// selectors, the byte-order mark, C1 controls. Every other character that
+// CP437 lacks becomes kMissingCharacter, so the reader sees that something
+// stood there.
+constexpr char kMissingCharacter = '?';
+std::string Utf8ToCp437(const std::string& text);
+
+}  // namespace harvest
