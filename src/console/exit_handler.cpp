@@ -30,9 +30,10 @@ constexpr int kCauseRow = 12;
 constexpr int kFinalRow = 20;
 
 // Ten lines of 58 characters; the frame in UTF-8.
+static_assert(sizeof(TARVELL_VERSION) == sizeof("1.01"), "the interrupt box has room for a version of 4 characters");
 const char* const kInterruptBox[] = {
     "╔════════════════════════════════════════════════════════╗",
-    "║    Tarvell v1.01             interrupt box             ║",
+    "║    Tarvell v" TARVELL_VERSION "             interrupt box             ║",
     "╠════════════════════════════════════════════════════════╣",
     "║                                                        ║",
     "║ The program has been interrupted by                    ║",

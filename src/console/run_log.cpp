@@ -8,7 +8,7 @@ namespace console {
 
 platform::TextFile RunLog;
 const char* const RunLogName = "tarvell.log";
-const char* const VersionBanner = "Tarvell v1.01";
+const char* const VersionBanner = "Tarvell v" TARVELL_VERSION;
 
 std::string StampText;
 platform::ClockReading LastClockReading;

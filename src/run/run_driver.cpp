@@ -142,6 +142,7 @@ void PlannedExit(int code) {
 void RunDriver(int argc, char** argv) {
   platform::KeepCommandLine(argc, argv);
   platform::StartConsole();
+  if (settings::WantsVersion()) settings::ShowVersion();
   catalogue::IndexInUse = false;
   console::ArmExitHandler();
   StartSeconds = ClockSeconds();

@@ -13,10 +13,33 @@ namespace settings {
 
 namespace {
 constexpr const char* kHelpSwitch = "/?";
+// The Unix spellings: asked for on purpose, so the help ends with exit code 0.
+constexpr const char* kHelpOptions[] = {"--help", "-h"};
+constexpr const char* kVersionOption = "--version";
+constexpr const char* kVersionText = "tarvell " TARVELL_VERSION;
 constexpr int kExitHelp = 1;
+constexpr int kExitHelpAsked = 0;
+constexpr int kExitVersion = 0;
+
+bool IsHelpOption(const std::string& word) {
+  for (const char* option : kHelpOptions)
+    if (word == option) return true;
+  return false;
+}
 }  // namespace
 
-bool WantsHelp() { return platform::ParamCount() == 0 || platform::FirstParam() == kHelpSwitch; }
+bool WantsHelp() {
+  std::string first = platform::FirstParam();
+  return platform::ParamCount() == 0 || first == kHelpSwitch || IsHelpOption(first);
+}
+
+bool WantsVersion() { return platform::FirstParam() == kVersionOption; }
+
+void ShowVersion() {
+  platform::WriteText(kVersionText);
+  platform::WriteLineEnd();
+  run::PlannedExit(kExitVersion);
+}
 
 void ShowHelp() {
   using console::WriteScreenLine;
@@ -44,7 +67,7 @@ void ShowHelp() {
   platform::SetColour(console::kWhite);
   console::WriteStamped("Help displayed!");
   console::CloseRunLog();
-  run::PlannedExit(kExitHelp);
+  run::PlannedExit(IsHelpOption(platform::FirstParam()) ? kExitHelpAsked : kExitHelp);
 }
 
 }  // namespace settings

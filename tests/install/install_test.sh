@@ -9,8 +9,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed
 for f in bin/tarvell libexec/tarvell/pkunzip libexec/tarvell/arj libexec/tarvell/lha libexec/tarvell/attrib; do
   if [ -x "$prefix/$f" ]; then echo "ok: $f"; else echo "missing or not executable: $f"; failed=1; fi
 done
-man=$prefix/share/man/man1/tarvell.1
-if [ -f "$man" ] && grep -q '^\.SH EXIT STATUS' "$man"; then echo "ok: man page"; else echo "missing: man page"; failed=1; fi
+man=$prefix/share/man/man1/tarvell.1.gz
+if [ -f "$man" ] && zcat "$man" | grep -q '^\.SH EXIT STATUS'; then echo "ok: man page"; else echo "missing: man page"; failed=1; fi
 # An installed stand-in works from its new place: a zip without description
 # leaves nothing and says so by its exit code.
 if command -v zip >/dev/null 2>&1; then
