@@ -129,6 +129,22 @@ else
 	echo "skipped: systemd-analyze verify (no systemd-analyze here)"
 fi
 
+# The shipped sysusers.d file makes the user and its group, in a copy of /etc.
+if command -v systemd-sysusers >/dev/null 2>&1; then
+	mkdir -p "$work/sysroot/etc"
+	cp /etc/passwd /etc/group "$work/sysroot/etc/"
+	if systemd-sysusers --root="$work/sysroot" "$root/usr/lib/sysusers.d/tarvell.conf" >"$work/sysusers.log" 2>&1 &&
+		grep -q '^tarvell:x:[0-9]*:[0-9]*:.*:/usr/sbin/nologin$' "$work/sysroot/etc/passwd" &&
+		grep -q '^tarvell:' "$work/sysroot/etc/group"; then
+		ok "systemd-sysusers makes the user tarvell"
+	else
+		fail "systemd-sysusers: no user tarvell"
+		cat "$work/sysusers.log"
+	fi
+else
+	echo "skipped: systemd-sysusers (not here)"
+fi
+
 if command -v lintian >/dev/null 2>&1; then
 	lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 	if grep -q '^E: ' "$work/lintian.log"; then
