@@ -21,3 +21,7 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake make g++ libgtest-dev)
 ARCHIVER_PACKAGES=(zip unzip arj lhasa jlha-utils p7zip-full libarchive-tools)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# What the package test needs: dpkg-shlibdeps (dpkg-dev) and file for cpack's
+# dependency list, lintian to check the package, man for systemd-analyze's look
+# at the units' Documentation= (systemd-analyze itself is used where it is).
+PACKAGE_PACKAGES=(dpkg-dev file lintian man-db)

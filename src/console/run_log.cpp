@@ -8,7 +8,7 @@
 
 namespace console {
 
-const char* const VersionBanner = "Tarvell v1.01";
+const char* const VersionBanner = "Tarvell v" TARVELL_VERSION;
 
 namespace {
 constexpr std::size_t kLogLineCapacity = 255;

@@ -42,9 +42,10 @@ struct PhaseLabel {
 constexpr PhaseLabel kPhaseLabels[] = {{36, "scan #"}, {36, "sort #"}, {35, "write #"}};
 
 // Ten lines of 58 characters; the frame in UTF-8.
+static_assert(sizeof(TARVELL_VERSION) == sizeof("1.01"), "the interrupt box has room for a version of 4 characters");
 const char* const kInterruptBox[] = {
     "╔════════════════════════════════════════════════════════╗",
-    "║    Tarvell v1.01             interrupt box             ║",
+    "║    Tarvell v" TARVELL_VERSION "             interrupt box             ║",
     "╠════════════════════════════════════════════════════════╣",
     "║                                                        ║",
     "║ The program has been interrupted by                    ║",
@@ -82,6 +83,11 @@ void ClearScreen() {
 void ShowMessage(const std::vector<std::string>& lines) {
   platform::ClearScreen();
   for (const std::string& line : lines) Line(line);
+  platform::FlushConsole();
+}
+
+void ShowPlainLine(const std::string& line) {
+  Line(line);
   platform::FlushConsole();
 }
 

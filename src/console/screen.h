@@ -16,6 +16,8 @@ void ClearScreen();
 // Clears the screen and writes the lines from row 1 in the start-up colour:
 // the halt messages and the attrib warning.
 void ShowMessage(const std::vector<std::string>& lines);
+// One line where the cursor stands, the screen left as it is: the version.
+void ShowPlainLine(const std::string& line);
 // The help screen: the version in light green, then the lines in light blue;
 // white afterwards.
 void ShowHelpScreen(const std::vector<std::string>& lines);

@@ -113,6 +113,7 @@ std::string RunningTimeLine(int32_t elapsed, int32_t entryCount) {
 void RunDriver(int argc, char** argv) {
   platform::KeepCommandLine(argc, argv);
   console::StartScreen();
+  if (settings::WantsVersion()) settings::ShowVersion();
   state::ResetRunState();
   console::ArmExitHandler();
   state::StartSeconds = ClockSeconds();

@@ -12,9 +12,29 @@ namespace settings {
 
 namespace {
 constexpr const char* kHelpSwitch = "/?";
+// The Unix spellings: asked for on purpose, so the help ends with exit code 0.
+constexpr const char* kHelpOptions[] = {"--help", "-h"};
+constexpr const char* kVersionOption = "--version";
+constexpr const char* kVersionText = "tarvell " TARVELL_VERSION;
+
+bool IsHelpOption(const std::string& word) {
+  for (const char* option : kHelpOptions)
+    if (word == option) return true;
+  return false;
+}
 }  // namespace
 
-bool WantsHelp() { return platform::ParamCount() == 0 || platform::FirstParam() == kHelpSwitch; }
+bool WantsHelp() {
+  std::string first = platform::FirstParam();
+  return platform::ParamCount() == 0 || first == kHelpSwitch || IsHelpOption(first);
+}
+
+bool WantsVersion() { return platform::FirstParam() == kVersionOption; }
+
+void ShowVersion() {
+  console::ShowPlainLine(kVersionText);
+  console::PlannedExit(console::ExitCode::Ok);
+}
 
 void ShowHelp() {
   console::ShowHelpScreen({
@@ -34,7 +54,9 @@ void ShowHelp() {
       "           255 = program halted by operator with \"Ctrl-Break\"",
       "",
   });
-  console::Halt(console::ExitCode::HelpDisplayed, {}, {console::Stamped("Help displayed!")});
+  const console::ExitCode code =
+      IsHelpOption(platform::FirstParam()) ? console::ExitCode::Ok : console::ExitCode::HelpDisplayed;
+  console::Halt(code, {}, {console::Stamped("Help displayed!")});
 }
 
 }  // namespace settings

@@ -48,11 +48,17 @@ const std::string kHelpScreen =
     "           255 = program halted by operator with \"Ctrl-Break\"\n"
     "\n";
 
-TEST(Help, NoArgumentOrQuestionMarkShowsHelp) {
-  for (std::vector<std::string> args : {std::vector<std::string>{}, {"/?"}, {"/?", "/CFG=x.cfg", "more"}}) {
+TEST(Help, NoArgumentQuestionMarkOrHelpOptionShowsHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;  // 0 when asked for with a Unix option
+  };
+  const Case cases[] = {{{}, 1}, {{"/?"}, 1}, {{"/?", "/CFG=x.cfg", "more"}, 1},
+                        {{"--help"}, 0}, {{"-h"}, 0}, {{"-h", "/CFG=x.cfg"}, 0}};
+  for (const Case& c : cases) {
     Sandbox box;  // no archivers: the help comes before the search
-    RunResult r = box.Run(args);
-    EXPECT_EQ(r.exitCode, 1);
+    RunResult r = box.Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << (c.args.empty() ? "" : c.args[0]);
     EXPECT_EQ(r.screen, kHelpScreen);
     std::string log = box.ReadFile("tarvell.log");
     EXPECT_EQ(MaskClock(log), kRunHeader + CrLf({"# hh:mm:ss  Help displayed!"}));
@@ -63,14 +69,25 @@ TEST(Help, NoArgumentOrQuestionMarkShowsHelp) {
   }
 }
 
-TEST(Help, OnlyExactlySlashQuestionMark) {
-  for (const char* arg : {"/?x", "-?", "-CFG=tarvell.cfg"}) {
+TEST(Help, OnlyExactlySlashQuestionMarkAndTheOptions) {
+  for (const char* arg : {"/?x", "-?", "-CFG=tarvell.cfg", "--HELP", "-help", "-H", "--version=1", "-v"}) {
     ArchiverSandbox box;
     RunResult r = box.Run({arg});
     const std::string message = std::string("First parameter \"") + arg + "\" is invalid - Program halted!";
     EXPECT_EQ(r.exitCode, 2) << arg;
     EXPECT_EQ(r.screen, "\nTarvell v1.01\n" + message + "\n");
     EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")), kRunHeader + CrLf({message}));
+  }
+}
+
+// --version answers at once: no screen, no log, exit code 0.
+TEST(Version, PrintsNameAndVersionOnly) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"--version", "/CFG=x.cfg"}}) {
+    Sandbox box;
+    RunResult r = box.Run(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.screen, "tarvell " TARVELL_VERSION "\n");
+    EXPECT_FALSE(box.Exists("tarvell.log"));
   }
 }
 
