@@ -11,8 +11,28 @@ using BreakHook = void (*)();
 void SetIoFailureHook(IoFailureHook hook);
 void SetBreakHook(BreakHook hook);
 
-// Hands an errno value, cut to 0..255, to the I/O failure hook.
+// Hands an errno value, cut to 0..255, to the I/O failure hook, or to the
+// capture of the calling thread when it has one.
 void ReportIoFailure(int err);
+
+// While one lives, the failures reported in its thread are kept in it (the
+// first one) instead of reaching the hook, and the failed operation returns: a
+// worker thread hands them to the main thread, which ends the run in order.
+class IoFailureCapture {
+ public:
+  IoFailureCapture();
+  ~IoFailureCapture();
+  IoFailureCapture(const IoFailureCapture&) = delete;
+  IoFailureCapture& operator=(const IoFailureCapture&) = delete;
+
+  bool Failed() const { return code_ >= 0; }
+  int Code() const { return code_; }  // -1 while none failed
+
+ private:
+  friend void ReportIoFailure(int err);
+  int code_ = -1;
+  IoFailureCapture* outer_;
+};
 
 // Called from signal handlers: only sets the request.
 void RequestBreak();
