@@ -1,6 +1,8 @@
 #include "platform/environment.h"
 
 #include <cstdlib>
+#include <sched.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -21,6 +23,15 @@ std::string FirstParam() { return ParamCount() > 0 ? std::string(argWords[1]) : 
 std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
+}
+
+std::size_t ProcessorCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<std::size_t>(online) : 1;
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -10,5 +11,8 @@ std::string FirstParam();  // the first of them, whole; empty when there is none
 
 // The value of an environment variable; empty when it is not defined.
 std::string EnvironmentValue(const char* name);
+
+// The processors this program may run on (its CPU affinity); at least 1.
+std::size_t ProcessorCount();
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include "run/archiver_discovery.h"
 #include "settings/configuration.h"
 #include "settings/help_screen.h"
+#include "settings/worker_count.h"
 #include "state/run_state.h"
 
 namespace run {
@@ -125,6 +126,7 @@ void RunDriver(int argc, char** argv) {
 
   DiscoverArchivers();
   settings::ReadConfiguration();
+  settings::ReadWorkerCount();
   CreateCatalogue();
   state::ConfigFile.OpenRead(state::ConfigFileName);
   console::DrawScreenHeader();

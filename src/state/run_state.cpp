@@ -18,6 +18,9 @@ const char* const RunLogName = "tarvell.log";
 std::string StampText;
 platform::ClockReading LastClockReading;
 
+std::size_t WorkerCount = 1;
+platform::WorkerPool* HarvestWorkers = nullptr;
+
 const char* const DescriptionFileName = "file_id.diz";
 platform::TextFile DescriptionFile;
 
@@ -51,6 +54,8 @@ void ResetRunState() {
   StampText.clear();
   LastClockReading = platform::ClockReading();
   DescriptionFile.TryClose();
+  WorkerCount = 1;
+  HarvestWorkers = nullptr;
   CatalogueFile.TryClose();
   CatalogueCreated = false;
   ReleaseEntries(1, kEntryIndexSize);

@@ -6,6 +6,7 @@
 #include "state/config_file.h"
 #include "state/description_file.h"
 #include "state/entry_index.h"
+#include "state/harvest_workers.h"
 #include "state/run_counters.h"
 #include "state/run_log.h"
 #include "state/settings.h"
