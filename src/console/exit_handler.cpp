@@ -63,6 +63,8 @@ void DisarmExitHandler() { armed = false; }
 void ExitHandler(TerminationCause cause, int code) {
   if (!armed) EndWith(ExitCode::Interrupted);
   armed = false;
+  // No archiver goes on and no worker touches a file the cleanup removes.
+  if (state::HarvestWorkers) state::HarvestWorkers->Stop();
 
   ShowInterruptBox(CauseText(cause, code));
   WriteTimed(CauseLogLine(cause));

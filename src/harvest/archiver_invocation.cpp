@@ -2,19 +2,17 @@
 
 #include <cstdint>
 
-#include "console/run_log.h"
 #include "harvest/dir_line.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
+#include "platform/text_file.h"
 #include "state/archiver_programs.h"
 #include "state/description_file.h"
-#include "state/run_counters.h"
 #include "state/settings.h"
 
 namespace harvest {
 
-using state::DescriptionFile;
 using state::DescriptionFileName;
 
 namespace {
@@ -37,23 +35,23 @@ bool RunStage(uint16_t& counter, const std::string& program, const std::string& 
 }  // namespace
 
 bool RunStages(const std::string& searchMask, const std::string& paddedName, const std::string& archiveExt,
-               const StageServices& services) {
+               const StageServices& services, ArchiverCounts& counts) {
   const std::string type = platform::UpperCase(archiveExt);
   const bool isExe = type == "EXE";
   const std::string target = DirectoryPart(searchMask) + paddedName + " " + DescriptionFileName;
   const state::ArchiverProgramsRecord& programs = state::ArchiverPrograms;
 
   if (type == "ARJ" || type == "SDN" || isExe) {
-    if (RunStage(state::ArjCount, programs.Arj, kArjCommand + target, isExe, services)) return true;
+    if (RunStage(counts.Arj, programs.Arj, kArjCommand + target, isExe, services)) return true;
     if (type == "ARJ") return true;
     if (type == "SDN") return false;
   }
   if (type == "LZH" || type == "LHA" || (isExe && state::Settings.LzhExe == 'Y')) {
-    if (RunStage(state::LzhCount, programs.Lha, kLhaCommand + target, isExe, services)) return true;
+    if (RunStage(counts.Lzh, programs.Lha, kLhaCommand + target, isExe, services)) return true;
     if (!isExe) return true;
   }
   if (type == "ZIP" || isExe) {
-    if (RunStage(state::ZipCount, programs.Pkunzip, target, isExe, services)) return true;
+    if (RunStage(counts.Zip, programs.Pkunzip, target, isExe, services)) return true;
     if (type == "ZIP") return true;
   }
   return false;
@@ -63,29 +61,24 @@ std::string UnknownCompressorMessage(const std::string& paddedName) {
   return kUnknownCompressor + ("\"" + paddedName + "\"");
 }
 
-void ExtractDescription(const std::string& searchMask, const std::string& paddedName,
-                        const std::string& archiveExt) {
-  if (RunStages(searchMask, paddedName, archiveExt, {RunArchiver, ProbeDescriptionFile})) return;
-  console::WriteTimed(UnknownCompressorMessage(paddedName));
-}
-
 void RunArchiver(const std::string& program, const std::string& commandLine) {
   platform::RunProgram(program, commandLine, platform::ChildStreams::Discarded);
 }
 
-bool ProbeDescriptionFile() {
-  if (!DescriptionFile.TryOpenRead(DescriptionFileName)) return false;
-  const bool empty = platform::FileSize(DescriptionFileName) == 0;
-  DescriptionFile.Close();
-  if (empty) platform::Delete(DescriptionFileName);
+bool ProbeDescriptionFile(const std::string& path) {
+  platform::TextFile description;
+  if (!description.TryOpenRead(path)) return false;
+  const bool empty = platform::FileSize(path) == 0;
+  description.Close();
+  if (empty) platform::Delete(path);
   return true;
 }
 
-void RemoveDescriptionFile() {
-  if (platform::TryDelete(DescriptionFileName)) return;
+void RemoveDescriptionFile(const std::string& path) {
+  if (platform::TryDelete(path)) return;
   platform::RunProgram(state::ArchiverPrograms.Attrib, kAttribSwitch + std::string(DescriptionFileName),
                        platform::ChildStreams::Terminal);
-  platform::Delete(DescriptionFileName);
+  platform::Delete(path);
 }
 
 }  // namespace harvest

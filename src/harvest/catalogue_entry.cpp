@@ -1,7 +1,6 @@
 #include "harvest/catalogue_entry.h"
 
 #include "console/run_log.h"
-#include "harvest/description_text.h"
 #include "platform/short_text.h"
 #include "state/catalogue_file.h"
 #include "state/run_log.h"
@@ -142,8 +141,7 @@ void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::strin
 }
 
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName,
-                         const std::string& dirCode, platform::TextFile& descriptionFile) {
-  std::string descriptionText = GatherDescription(descriptionFile);
+                         const std::string& dirCode, const std::string& descriptionText) {
   EntryDates dates = DatesFor(entry);
   WriteLines(WrapDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), descriptionText, dirCode,
                              state::Settings.FirstCode, dates.ArchiveDate));

@@ -4,16 +4,15 @@
 #include <vector>
 
 #include "platform/dir_search.h"
-#include "platform/text_file.h"
 
 namespace harvest {
 
 // Appends the entry of one file to CatalogueFile, without description: the
 // entry line ends with Settings.Comment and Settings.UnknownCode.
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName);
-// The same with the description read from the open description file.
+// The same with the description text gathered from the file's file_id.diz.
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName,
-                         const std::string& dirCode, platform::TextFile& descriptionFile);
+                         const std::string& dirCode, const std::string& descriptionText);
 
 // The pure pieces of an entry. `firstCode` is Settings.FirstCode, the first
 // column of the three-character code; the entry line holds firstCode - 35

@@ -1,17 +1,16 @@
 #include "harvest/directory_walk.h"
 
+#include <algorithm>
+
 #include "console/exit_handler.h"
 #include "console/run_log.h"
-#include "console/screen.h"
-#include "harvest/archive_name.h"
-#include "harvest/archiver_invocation.h"
-#include "harvest/catalogue_entry.h"
 #include "harvest/dir_line.h"
+#include "harvest/walk_queue.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
-#include "state/description_file.h"
+#include "state/harvest_workers.h"
 #include "state/settings.h"
 
 namespace harvest {
@@ -43,43 +42,33 @@ std::string Printable(std::string name) {
   return name;
 }
 
-void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
-  console::ShowCurrentFile(entry.Name);
-  const std::string paddedName = PaddedName(entry.Name);
-  const std::string archiveExt = ArchiveExt(paddedName);
-  if (!IsSelected(archiveExt, state::Settings.ScanExt)) return;
-
-  ExtractDescription(dir.SearchMask, paddedName, archiveExt);
-  platform::TextFile& description = state::DescriptionFile;
-  if (!description.TryOpenRead(state::DescriptionFileName)) {
-    WriteCatalogueEntry(entry, paddedName);
-    return;
-  }
-  WriteCatalogueEntry(entry, paddedName, dir.DirCode, description);
-  description.Close();
-  RemoveDescriptionFile();
-}
-
 // True when the closed catalogue holds no byte.
 bool CatalogueIsEmpty() { return platform::FileSize(state::Settings.OutputFile) == 0; }
 
-void HarvestDirectory(const std::string& line) {
+void HarvestDirectory(const std::string& line, WalkQueue& queue) {
   const DirLine dir = ParseDirLine(line);
-  console::WriteTimed(kSearchingIn + dir.SearchMask);
+  queue.AddLogLine(kSearchingIn + dir.SearchMask);
   platform::DirectorySearch search;
-  WalkSearch(search, dir.SearchMask, [&dir](const platform::DirectoryEntry& entry) { HarvestEntry(entry, dir); });
+  WalkSearch(
+      search, dir.SearchMask, [&](const platform::DirectoryEntry& entry) { queue.AddEntry(entry, dir); },
+      [&queue](const std::string& message) { queue.AddLogLine(message); });
 }
+
+// One archiver at a time until every worker has a work directory of its own:
+// today the archivers leave file_id.diz in the current directory.
+std::size_t UsableWorkers() { return std::min<std::size_t>(state::WorkerCount, 1); }
 }  // namespace
 
 void WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
-                const std::function<void(const platform::DirectoryEntry&)>& harvestEntry) {
+                const std::function<void(const platform::DirectoryEntry&)>& harvestEntry,
+                const std::function<void(const std::string&)>& logLine) {
   for (bool found = search.FindFirst(searchMask);; found = search.FindNext()) {
-    for (const std::string& name : search.PassedOver()) console::WriteTimed(kNameTooLong + Printable(name));
+    for (const std::string& name : search.PassedOver()) logLine(kNameTooLong + Printable(name));
     if (!found) break;
     const platform::DirectoryEntry& entry = search.Entry();
     if (IsSkipped(entry)) continue;
     if (!FitsTheCatalogue(entry.Name)) {
-      console::WriteTimed(kNameUnfit + Printable(entry.Name));
+      logLine(kNameUnfit + Printable(entry.Name));
       continue;
     }
     harvestEntry(entry);
@@ -89,9 +78,13 @@ void WalkSearch(platform::DirectoryListing& search, const std::string& searchMas
 void HarvestDescriptions() {
   console::WriteTimed(kBeginSearching);
   platform::TextFile& config = state::ConfigFile;
-  while (!config.AtEnd()) {
-    std::string line = config.ReadLine(kDirLineCapacity);
-    if (IsDirLine(line)) HarvestDirectory(line);
+  {
+    WalkQueue queue(UsableWorkers());
+    while (!config.AtEnd()) {
+      std::string line = config.ReadLine(kDirLineCapacity);
+      if (IsDirLine(line)) HarvestDirectory(line, queue);
+    }
+    queue.Finish();
   }
   console::WriteTimed(kEndSearching);
   config.Close();

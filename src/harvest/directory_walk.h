@@ -11,10 +11,12 @@ namespace harvest {
 // exit code 7 when nothing was catalogued.
 void HarvestDescriptions();
 
-// The walk over one search: logs every name the search passed over ("name too
-// long") and every name unfit for the catalogue, skips directories, volume
-// labels, "." and "..", and hands each other entry to `harvestEntry`.
+// The walk over one search: hands on a log line for every name the search
+// passed over ("name too long") and every name unfit for the catalogue, skips
+// directories, volume labels, "." and "..", and hands each other entry to
+// `harvestEntry`.
 void WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
-                const std::function<void(const platform::DirectoryEntry&)>& harvestEntry);
+                const std::function<void(const platform::DirectoryEntry&)>& harvestEntry,
+                const std::function<void(const std::string&)>& logLine);
 
 }  // namespace harvest

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/console.h"
 #include "platform/signals.h"
 
 extern char** environ;
@@ -85,7 +84,6 @@ void RunProgram(const std::string& path, const std::string& commandLine, ChildSt
     return;
   }
 
-  FlushConsole();
   IgnoreInterruptForChild();
   pid_t child = 0;
   if (posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ) == 0) WaitFor(child);

@@ -31,6 +31,7 @@ struct StageRecorder {
   Runs runs;
   std::string lastProgram;
   std::set<std::string> succeeding;
+  harvest::ArchiverCounts counts;
 
   bool Run(const std::string& mask, const std::string& paddedName, const std::string& ext) {
     StageServices services;
@@ -39,7 +40,7 @@ struct StageRecorder {
       lastProgram = program;
     };
     services.ProbeDescriptionFile = [this]() { return succeeding.count(lastProgram) > 0; };
-    return RunStages(mask, paddedName, ext, services);
+    return RunStages(mask, paddedName, ext, services, counts);
   }
 };
 
@@ -49,7 +50,7 @@ void StartRun(char lzhExe) {
   state::Settings.LzhExe = lzhExe;
 }
 
-Counts Counters() { return {state::ZipCount, state::ArjCount, state::LzhCount}; }
+Counts Counters(const harvest::ArchiverCounts& c) { return {c.Zip, c.Arj, c.Lzh}; }
 
 // The expected runs of a table row: "A" arj, "L" lha, "Z" pkunzip, in order.
 Runs ExpectedRuns(const std::string& stages, const std::string& paddedName) {
@@ -102,8 +103,8 @@ TEST(ArchiverInvocation, StageTable) {
     bool ended = recorder.Run("/srv/files/*.*", c.paddedName, c.ext);
     std::string label = std::string(c.paddedName) + " LZHEXE " + c.lzhExe;
     EXPECT_EQ(recorder.runs, ExpectedRuns(c.stages, c.paddedName)) << label;
-    EXPECT_TRUE(Counters() == c.counts) << label << ": " << state::ZipCount << " " << state::ArjCount << " "
-                                        << state::LzhCount;
+    const harvest::ArchiverCounts& n = recorder.counts;
+    EXPECT_TRUE(Counters(n) == c.counts) << label << ": " << n.Zip << " " << n.Arj << " " << n.Lzh;
     EXPECT_EQ(!ended, c.logsUnknown) << label;
   }
 }
@@ -124,15 +125,15 @@ TEST(ArchiverInvocation, MissingArchiverStillCounts) {
   StageRecorder recorder;
   EXPECT_TRUE(recorder.Run("/srv/files/*.*", "GAME.ARJ    ", "ARJ"));
   EXPECT_EQ(recorder.runs, Runs({"| e -he -y /srv/files/GAME.ARJ     file_id.diz"}));
-  EXPECT_EQ(state::ArjCount, 1);
+  EXPECT_EQ(recorder.counts.Arj, 1);
 }
 
 TEST(ArchiverInvocation, CountersWrapAt16Bits) {
   StartRun('N');
-  state::ZipCount = 65535;
   StageRecorder recorder;
+  recorder.counts.Zip = 65535;
   recorder.Run("/srv/files/*.*", "GAME.ZIP    ", "ZIP");
-  EXPECT_EQ(state::ZipCount, 0);
+  EXPECT_EQ(recorder.counts.Zip, 0);
 }
 
 TEST(ArchiverInvocation, UnknownCompressorMessageQuotesThePaddedName) {
@@ -166,17 +167,17 @@ class DescriptionFileInDirectory : public ::testing::Test {
 };
 
 TEST_F(DescriptionFileInDirectory, ProbeAndRemove) {
-  EXPECT_FALSE(harvest::ProbeDescriptionFile());
+  EXPECT_FALSE(harvest::ProbeDescriptionFile("file_id.diz"));
 
   std::ofstream("file_id.diz") << "";
-  EXPECT_TRUE(harvest::ProbeDescriptionFile());  // found, and deleted since it is empty
+  EXPECT_TRUE(harvest::ProbeDescriptionFile("file_id.diz"));  // found, and deleted since it is empty
   EXPECT_FALSE(DizExists());
 
   std::ofstream("file_id.diz") << "A game\r\n";
   chmod("file_id.diz", 0444);  // a read-only one can be opened too
-  EXPECT_TRUE(harvest::ProbeDescriptionFile());
+  EXPECT_TRUE(harvest::ProbeDescriptionFile("file_id.diz"));
   EXPECT_TRUE(DizExists());
-  harvest::RemoveDescriptionFile();
+  harvest::RemoveDescriptionFile("file_id.diz");
   EXPECT_FALSE(DizExists());
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/run_log.h"
 #include "support/in_process_run.h"
 
 namespace {
@@ -55,8 +56,10 @@ class DirectoryWalk : public testing_support::InProcessRun {
   // The names handed on for harvesting.
   std::vector<std::string> Walk(FakeListing& listing) {
     std::vector<std::string> harvested;
-    harvest::WalkSearch(listing, "/srv/files/*.*",
-                        [&harvested](const platform::DirectoryEntry& entry) { harvested.push_back(entry.Name); });
+    harvest::WalkSearch(
+        listing, "/srv/files/*.*",
+        [&harvested](const platform::DirectoryEntry& entry) { harvested.push_back(entry.Name); },
+        [](const std::string& message) { console::WriteTimed(message); });
     return harvested;
   }
 };

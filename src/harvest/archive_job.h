@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "harvest/archiver_invocation.h"
+#include "platform/dir_search.h"
+
+namespace harvest {
+
+// One selected file, as the walk hands it to a worker.
+struct ArchiveJob {
+  std::string SearchMask;
+  std::string PaddedName;
+  std::string ArchiveExt;
+};
+
+// What the archivers gave for one file: everything the serial harvest would
+// have written for it, kept for the main thread to commit in the walk's order.
+struct ArchiveOutcome {
+  ArchiverCounts Counts;
+  std::vector<std::string> LogLines;  // timed log lines, in their order
+  bool Described = false;             // a file_id.diz was read
+  std::string DescriptionText;
+  int IoError = -1;  // the code of the operation that failed and ended the work; -1: none
+};
+
+// A worker thread's work for one file: runs its archivers and gathers its
+// description. It changes no run-wide record and writes neither the log nor
+// the screen nor the catalogue; a failed operation ends the work and is kept
+// in the outcome.
+ArchiveOutcome HarvestArchive(const ArchiveJob& job);
+
+// The main thread's part, in the walk's order: the log lines, then a failure
+// of the work ends the run as it would have there; else the counters and the
+// entry.
+void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
+                   const std::string& dirCode, const ArchiveOutcome& outcome);
+
+}  // namespace harvest

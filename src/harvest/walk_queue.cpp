@@ -1,0 +1,86 @@
+#include "harvest/walk_queue.h"
+
+#include <utility>
+
+#include "console/run_log.h"
+#include "console/screen.h"
+#include "harvest/archive_name.h"
+#include "platform/failure.h"
+#include "state/harvest_workers.h"
+#include "state/settings.h"
+
+namespace harvest {
+
+namespace {
+// Items on their way for each worker: enough that a slow archive does not hold
+// up the others, few enough to keep the outcomes small.
+constexpr std::size_t kItemsPerWorker = 8;
+// How long the main thread waits for a worker before it looks for a break.
+constexpr int kBreakCheckMilliseconds = 100;
+}  // namespace
+
+WalkQueue::WalkQueue(std::size_t workers) : window_(workers * kItemsPerWorker), workers_(workers) {
+  state::HarvestWorkers = &workers_;
+}
+
+WalkQueue::~WalkQueue() {
+  workers_.Stop();
+  state::HarvestWorkers = nullptr;
+}
+
+void WalkQueue::AddLogLine(const std::string& message) {
+  Item item;
+  item.LogLine = message;
+  Add(std::move(item), true);
+}
+
+void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
+  Item item;
+  item.IsEntry = true;
+  item.Entry = entry;
+  item.PaddedName = PaddedName(entry.Name);
+  item.DirCode = dir.DirCode;
+  const std::string archiveExt = ArchiveExt(item.PaddedName);
+  item.Selected = IsSelected(archiveExt, state::Settings.ScanExt);
+  if (!item.Selected) {
+    Add(std::move(item), true);
+    return;
+  }
+  item.Outcome = std::make_unique<ArchiveOutcome>();
+  ArchiveOutcome* outcome = item.Outcome.get();
+  ArchiveJob job{dir.SearchMask, item.PaddedName, archiveExt};
+  while (order_.Waiting() >= window_) AwaitFront();
+  const std::size_t ticket = order_.Add(std::move(item), false);
+  workers_.Submit(ticket, [outcome, job](std::size_t) { *outcome = HarvestArchive(job); });
+}
+
+void WalkQueue::Finish() {
+  while (order_.Waiting() > 0) AwaitFront();
+}
+
+void WalkQueue::Add(Item item, bool ready) {
+  while (order_.Waiting() >= window_) AwaitFront();
+  order_.Add(std::move(item), ready);
+  order_.CommitReady(Commit);
+}
+
+// Waits until the front item is ready and commits what is; a break that comes
+// meanwhile is acted on at once.
+void WalkQueue::AwaitFront() {
+  while (!order_.FrontReady()) {
+    for (std::size_t ticket : workers_.TakeFinished(kBreakCheckMilliseconds)) order_.MarkReady(ticket);
+    platform::CheckBreak();
+  }
+  order_.CommitReady(Commit);
+}
+
+void WalkQueue::Commit(Item& item) {
+  if (!item.IsEntry) {
+    console::WriteTimed(item.LogLine);
+    return;
+  }
+  console::ShowCurrentFile(item.Entry.Name);
+  if (item.Selected) CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+}
+
+}  // namespace harvest

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "harvest/archive_job.h"
+#include "harvest/dir_line.h"
+#include "harvest/ordered_commit.h"
+#include "platform/dir_search.h"
+#include "platform/worker_pool.h"
+
+namespace harvest {
+
+// The walk's log lines and entries on their way to the log, the screen and the
+// catalogue. The archives go to the workers at once, several at a time; every
+// item is committed in the walk's order, so that what is written is what a
+// run with one worker writes. While the queue lives, state::HarvestWorkers
+// holds its workers.
+class WalkQueue {
+ public:
+  explicit WalkQueue(std::size_t workers);
+  ~WalkQueue();
+  WalkQueue(const WalkQueue&) = delete;
+  WalkQueue& operator=(const WalkQueue&) = delete;
+
+  void AddLogLine(const std::string& message);
+  // Shows the entry on the screen in its turn and, when selected, catalogues it.
+  void AddEntry(const platform::DirectoryEntry& entry, const DirLine& dir);
+  // Waits for every archive and commits everything still waiting.
+  void Finish();
+
+ private:
+  struct Item {
+    std::string LogLine;  // a log line when not an entry
+    bool IsEntry = false;
+    platform::DirectoryEntry Entry;
+    std::string PaddedName;
+    std::string DirCode;
+    bool Selected = false;
+    std::unique_ptr<ArchiveOutcome> Outcome;  // filled by a worker
+  };
+
+  void Add(Item item, bool ready);
+  void AwaitFront();
+  static void Commit(Item& item);
+
+  std::size_t window_;  // the most items on their way
+  OrderedCommit<Item> order_;
+  platform::WorkerPool workers_;  // stopped before order_ goes
+};
+
+}  // namespace harvest
