@@ -349,4 +349,94 @@ TEST_F(RealArchives, TextMadeOnLinuxReachesTheListClean) {
   }
 }
 
+// Parallel runs write what the serial run writes, byte for byte, over an area
+// that holds every kind of entry, in several DIR lines.
+TEST_F(RealArchives, AnyNumberOfWorkersWritesTheListAndTheLogOfTheSerialRun) {
+  const std::string readme = CrLf({"read me"});
+  const struct {
+    const char* name;
+    Packer packer;
+    bool described;
+  } archives[] = {
+      {"area/ZIP.ZIP", Packer::Zip, true},   {"area/ARC.ARJ", Packer::Arj, true},
+      {"area/SDN.SDN", Packer::Arj, true},   {"area/LZH.LZH", Packer::Lzh, true},
+      {"area/LHA.LHA", Packer::Lzh, true},   {"area/NODIZ.ZIP", Packer::Zip, false},
+      {"area/NODIZ.ARJ", Packer::Arj, false}, {"area/NODIZ.LZH", Packer::Lzh, false},
+      {"area/ LEAD.ZIP", Packer::Zip, true}, {"area/CR\rIN.ZIP", Packer::Zip, true},
+      {"area/LONGER-THAN-12.ZIP", Packer::Zip, true},
+  };
+  for (const auto& archive : archives) {
+    const std::string name = fs::path(archive.name).filename().string();
+    ASSERT_NO_FATAL_FAILURE(Pack(name, archive.packer,
+                                 {{archive.described ? "FILE_ID.DIZ" : "README.TXT", Diz(name, "FILE_ID.DIZ")}}));
+  }
+  // Two self-extractors, one a zip (arj and lha try it first), one no archive
+  // at all (every archiver tries it); a text file no archiver takes.
+  ASSERT_NO_FATAL_FAILURE(Pack("SFX.ZIP", Packer::Zip, {{"FILE_ID.DIZ", Diz("SFX.EXE", "FILE_ID.DIZ")}}));
+  box_.WriteFile("stub", "MZ\x90" + std::string(1, '\0') + std::string(1500, '\xe9'));
+  ASSERT_NO_FATAL_FAILURE(Shell("cat stub area/SFX.ZIP > area/SFX.EXE && rm area/SFX.ZIP && "
+                                "zip -q -A area/SFX.EXE && mv stub area/PLAIN.EXE"));
+  box_.WriteFile("area/notes.txt", readme);
+  // A second directory with many archives, so that every worker has work, and
+  // names unfit or too long between them.
+  box_.MakeDir("many");
+  for (int i = 1; i <= 40; ++i) {
+    char name[16];
+    const Packer packer = i % 7 == 0 ? Packer::Arj : i % 5 == 0 ? Packer::Lzh : Packer::Zip;
+    std::snprintf(name, sizeof name, "M%02d.%s", i, packer == Packer::Arj ? "ARJ" : packer == Packer::Lzh ? "LZH" : "ZIP");
+    ASSERT_NO_FATAL_FAILURE(Pack(name, packer, {{i % 6 == 0 ? "OTHER.TXT" : "file_id.diz", Diz(name, "file_id.diz")}}));
+    ASSERT_NO_FATAL_FAILURE(Shell(std::string("mv area/") + name + " many/"));
+    if (i % 13 == 0) box_.WriteFile("many/M" + std::to_string(i) + "-HAS-A-LONG-NAME.ZIP", readme);
+  }
+  box_.WriteFile("many/ M99.ZIP", readme);
+  DateAll();
+  for (const std::string& name : box_.List("many")) box_.SetDate("many/" + name, 1996, 5, 17);
+  // SORT = D with one date for all keeps the walk's order in the list.
+  box_.WriteFile("tarvell.cfg", ValidConfig({"SCANEXT = N", "LZHEXE = Y", "SORT = D", "DIR = area REA",
+                                             "DIR = missing MIS", "DIR = many MAN", "DIR = many/*.ARJ ARJ",
+                                             "DIR = area REA"}));
+  box_.WriteFile("FILES.LST", "");
+  box_.WriteFile("tarvell.log", "");
+  const std::vector<std::string> files = box_.List();
+
+  struct Result {
+    int exitCode;
+    std::string catalogue, log;
+  };
+  auto runWith = [&](const std::string& jobs) {
+    box_.WriteFile("tarvell.log", "");
+    std::vector<std::string> env;
+    if (!jobs.empty()) env.push_back("TARVELL_JOBS=" + jobs);
+    RunResult r = box_.Run({"/CFG=tarvell.cfg"}, kArchiverPath, env);
+    Result result{r.exitCode, box_.ReadFile("FILES.LST"), MaskClock(box_.ReadFile("tarvell.log"))};
+    box_.WriteFile("FILES.LST", "");
+    // Nothing of the run's own is left: no work directory, no description.
+    EXPECT_EQ(box_.List(), files) << "TARVELL_JOBS=" << jobs;
+    return result;
+  };
+  const Result serial = runWith("1");
+  ASSERT_EQ(serial.exitCode, 0);
+  // The serial run itself: every kind of line is there, in the walk's order.
+  const std::string& log = serial.log;
+  EXPECT_NE(log.find("zip:   "), std::string::npos);
+  for (const std::string& line :
+       {Stamped("searching in area/*.*"), Stamped("name unfit for the list, not listed:  LEAD.ZIP"),
+        Stamped("name unfit for the list, not listed: CR?IN.ZIP"), Stamped("name too long, not listed: LONGER-THAN-12.ZIP"),
+        Stamped("unknow compressor for file \"PLAIN.EXE   \""), Stamped("unknow compressor for file \"notes.txt   \""),
+        Stamped("searching in missing/*.*"), Stamped("searching in many/*.*"),
+        Stamped("name too long, not listed: M13-HAS-A-LONG-NAME.ZIP"), Stamped("searching in many/*.ARJ")})
+    EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << line;
+  EXPECT_LT(log.find("many/*.*"), log.find("M13-HAS-A-LONG-NAME"));
+  EXPECT_LT(log.find("M26-HAS-A-LONG-NAME"), log.find("many/*.ARJ"));
+  EXPECT_NE(serial.catalogue.find("SFX.EXE from FILE_ID.DIZ"), std::string::npos);
+  EXPECT_NE(serial.catalogue.find("M39.ZIP "), std::string::npos);
+
+  for (const char* jobs : {"2", "3", "8", "16", ""}) {
+    const Result parallel = runWith(jobs);
+    EXPECT_EQ(parallel.exitCode, serial.exitCode) << "TARVELL_JOBS=" << jobs;
+    EXPECT_EQ(parallel.catalogue, serial.catalogue) << "TARVELL_JOBS=" << jobs;
+    EXPECT_EQ(parallel.log, serial.log) << "TARVELL_JOBS=" << jobs;
+  }
+}
+
 }  // namespace
