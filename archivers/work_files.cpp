@@ -1,0 +1,132 @@
+#include "work_files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+namespace standin {
+namespace {
+
+constexpr const char* kDescriptionFile = "file_id.diz";
+
+char description_temp[64];
+char arj_link[64];
+
+void NameTemporaries() {
+  if (description_temp[0] != '\0') return;
+  const long pid = static_cast<long>(getpid());
+  std::snprintf(description_temp, sizeof description_temp, "./.file_id.diz.%ld", pid);
+  std::snprintf(arj_link, sizeof arj_link, "./.arj%ld.arj", pid);
+}
+
+void OnSignal(int) {
+  RemoveTemporaries();
+  _exit(1);
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t wrote = write(fd, data.data() + done, data.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// Creates `path` exclusively and writes `data` into it; removes it again when
+// the write fails. Sets `exists` when the name was taken already.
+bool WriteNew(const char* path, const std::string& data, bool* exists) {
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *exists = errno == EEXIST;
+    return false;
+  }
+  const bool written = WriteAll(fd, data);
+  if (close(fd) != 0 || !written) {
+    unlink(path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* TemporaryDescription() {
+  NameTemporaries();
+  return description_temp;
+}
+
+const char* TemporaryArjLink() {
+  NameTemporaries();
+  return arj_link;
+}
+
+void RemoveTemporariesOnSignals() {
+  NameTemporaries();
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal_number, &action, nullptr);
+}
+
+void RemoveTemporaries() {
+  // unlink only: this also runs in the signal handler.
+  if (description_temp[0] != '\0') {
+    unlink(description_temp);
+    unlink(arj_link);
+  }
+}
+
+bool WriteDescription(const std::string& data) {
+  struct stat there;
+  if (lstat(kDescriptionFile, &there) == 0 && S_ISDIR(there.st_mode)) return false;
+  bool exists = false;
+  if (WriteNew(kDescriptionFile, data, &exists)) return true;
+  if (!exists) return false;
+  const char* temp = TemporaryDescription();
+  unlink(temp);
+  if (!WriteNew(temp, data, &exists)) return false;
+  if (rename(temp, kDescriptionFile) != 0) {
+    unlink(temp);
+    return false;
+  }
+  return true;
+}
+
+bool CreateTemporaryDescription() {
+  const char* temp = TemporaryDescription();
+  unlink(temp);
+  const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool TakeTemporaryDescription(std::uint64_t size, std::string* data) {
+  const char* temp = TemporaryDescription();
+  const int fd = open(temp, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  bool taken = false;
+  struct stat file;
+  if (fd >= 0 && fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && static_cast<std::uint64_t>(file.st_size) == size) {
+    data->resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < data->size()) {
+      const ssize_t got = read(fd, &(*data)[done], data->size() - done);
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    taken = done == data->size();
+  }
+  if (fd >= 0) close(fd);
+  unlink(temp);
+  return taken;
+}
+
+}  // namespace standin
