@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "member_choice.h"
+
 namespace standin {
 namespace {
 
@@ -57,27 +59,26 @@ bool IsScript(const char* path) {
   return script;
 }
 
+// Puts `fd` at `at` in the child, kept open across exec.
+bool PlaceAt(int fd, int at) {
+  if (fd == at) return fcntl(at, F_SETFD, 0) == 0;
+  return dup2(fd, at) == at;
+}
+
 // In the child: the descriptors, limits and program; never returns.
-[[noreturn]] void StartChild(const std::vector<std::string>& argv, int archive_fd, int out_fd,
-                             unsigned long long file_limit) {
+[[noreturn]] void StartChild(const std::vector<std::string>& argv, int archive_fd, int data_fd, int data_at) {
   const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null_fd < 0) _exit(127);
-  // The standard descriptors first: the archive (never below 3, as main
-  // keeps 0 to 2 open) may then take the place of whatever is at 3.
-  if (dup2(null_fd, 0) < 0 || dup2(out_fd >= 0 ? out_fd : null_fd, 1) < 0 || dup2(null_fd, 2) < 0) _exit(127);
-  if (archive_fd >= 0) {
-    if (archive_fd == kArchiveFd) {
-      fcntl(kArchiveFd, F_SETFD, 0);
-    } else if (dup2(archive_fd, kArchiveFd) < 0) {
-      _exit(127);
-    }
-  }
+  // The standard descriptors first: the archive and the data pipe (never
+  // below 3, as main keeps 0 to 2 open) then take their places. The pipe's
+  // other descriptors are all above them when the archive is at 3.
+  if (dup2(null_fd, 0) < 0 || !PlaceAt(data_at == 1 ? data_fd : null_fd, 1) || dup2(null_fd, 2) < 0) _exit(127);
+  if (archive_fd >= 0 && !PlaceAt(archive_fd, kArchiveFd)) _exit(127);
+  if (data_at != 1 && !PlaceAt(data_fd, data_at)) _exit(127);
   const rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
-  if (file_limit != 0) {
-    const rlimit files = {file_limit, file_limit};
-    setrlimit(RLIMIT_FSIZE, &files);
-  }
+  const rlimit files = {kDescriptionMax, kDescriptionMax};
+  setrlimit(RLIMIT_FSIZE, &files);
   signal(SIGXFSZ, SIG_DFL);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -113,8 +114,7 @@ std::string FindTool(std::initializer_list<const char*> names, bool binary_only)
   return "";
 }
 
-ToolRun RunTool(const std::vector<std::string>& argv, int archive_fd, std::size_t cap,
-                unsigned long long file_limit) {
+ToolRun RunTool(const std::vector<std::string>& argv, int archive_fd, std::size_t cap, int data_at) {
   ToolRun run;
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return run;
@@ -124,7 +124,7 @@ ToolRun RunTool(const std::vector<std::string>& argv, int archive_fd, std::size_
     close(pipe_fds[1]);
     return run;
   }
-  if (child == 0) StartChild(argv, archive_fd, pipe_fds[1], file_limit);
+  if (child == 0) StartChild(argv, archive_fd, pipe_fds[1], data_at);
   close(pipe_fds[1]);
   char buffer[65536];
   for (;;) {

@@ -12,6 +12,10 @@ namespace standin {
 // The descriptor the tools find the archive on, and its name for them.
 constexpr int kArchiveFd = 3;
 constexpr const char* kArchiveFdPath = "/dev/fd/3";
+// The descriptor on which a tool that insists on writing a file by name (arj)
+// is given the pipe, and its name for it.
+constexpr int kDataFd = 4;
+constexpr const char* kDataFdPath = "/dev/fd/4";
 
 // The first of `names` found in an absolute PATH directory, as a full path,
 // or "" when none is there. A stand-in (this program under any name, or a
@@ -26,10 +30,9 @@ struct ToolRun {
 };
 
 // Runs `argv` (argv[0] the full path) with stdin and stderr on /dev/null,
-// `archive_fd` as descriptor 3 (when not -1) and its standard output read up
-// to `cap` bytes; a tool that writes more is stopped. `file_limit` caps each
-// file the tool writes itself (RLIMIT_FSIZE; 0 for none).
-ToolRun RunTool(const std::vector<std::string>& argv, int archive_fd, std::size_t cap,
-                unsigned long long file_limit);
+// `archive_fd` as descriptor 3 (when not -1), and reads what it writes to
+// descriptor `data_at` (1, its standard output, or kDataFd with standard
+// output on /dev/null) up to `cap` bytes; a tool that writes more is stopped.
+ToolRun RunTool(const std::vector<std::string>& argv, int archive_fd, std::size_t cap, int data_at = 1);
 
 }  // namespace standin

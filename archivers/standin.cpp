@@ -20,6 +20,7 @@
 #include "in_process.h"
 #include "member_choice.h"
 #include "real_tools.h"
+#include "sandbox.h"
 #include "tool_listings.h"
 #include "work_files.h"
 
@@ -105,7 +106,7 @@ Exit ThroughTool(const Tool& tool, int fd, const char* archive) {
   std::vector<std::string> argv = {tool.path};
   argv.insert(argv.end(), tool.list.begin(), tool.list.end());
   argv.push_back(kArchiveFdPath);
-  const ToolRun listing = RunTool(argv, fd, kListingCap, 0);
+  const ToolRun listing = RunTool(argv, fd, kListingCap);
   const std::vector<ListedMember> members = tool.parse(listing.output);
   const std::optional<std::size_t> chosen = ChooseMember(members);
   if (!chosen) return Nothing(std::string("no file_id.diz in ") + archive);
@@ -114,7 +115,7 @@ Exit ThroughTool(const Tool& tool, int fd, const char* archive) {
   argv.insert(argv.end(), tool.extract.begin(), tool.extract.end());
   argv.push_back(kArchiveFdPath);
   argv.push_back(member.path);
-  const ToolRun extraction = RunTool(argv, fd, kDescriptionMax, kDescriptionMax);
+  const ToolRun extraction = RunTool(argv, fd, kDescriptionMax);
   if (!OkStatus(extraction, tool.ok) || extraction.output.size() != member.size)
     return Nothing("could not extract " + member.path);
   if (!WriteDescription(extraction.output)) return Nothing("cannot write file_id.diz");
@@ -129,9 +130,33 @@ Tool SevenZip(const std::string& path, const char* type) {
           {0, 1}};
 }
 
-// libarchive first; the real archiver that `pick` finds (only then) when it
-// cannot read the archive.
+// Enters the sandbox before the archive is opened: from here on only the
+// archive, `tool` (the fallback archiver, when there is one) and the current
+// directory can be reached. False when the restriction could not be made.
+bool EnterSandbox(const char* archive, const std::string& tool, bool list_for_arj) {
+  LimitResources();
+  Allowance allowance;
+  allowance.archive = archive;
+  if (!tool.empty()) allowance.tools.push_back(tool);
+  allowance.list_for_arj = list_for_arj;
+  switch (Confine(allowance)) {
+    case Confinement::Confined:
+      return true;
+    case Confinement::Unsupported:
+      std::fprintf(stderr, "%s: this kernel has no Landlock: running without the sandbox\n", me);
+      return true;
+    case Confinement::Failed:
+      break;
+  }
+  return false;
+}
+
+// libarchive first; the real archiver that `pick` finds when it cannot read
+// the archive.
 Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), const char* missing) {
+  // The fallback is looked for now, as the sandbox must let it run.
+  const Tool tool = pick();
+  if (!EnterSandbox(archive, tool.path, false)) return Nothing("cannot enter the sandbox");
   const int fd = OpenArchive(archive);
   if (fd < 0) return Nothing(std::string("cannot read ") + archive);
   if (std::getenv(kToolsOnlyVariable) == nullptr) {
@@ -146,7 +171,6 @@ Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), cons
     }
   }
   if (InChain()) return Nothing("would call itself");
-  const Tool tool = pick();
   if (tool.path.empty()) return Nothing(missing);
   return ThroughTool(tool, fd, archive);
 }
@@ -170,15 +194,11 @@ Tool LhaTool() {
   return SevenZip(FindTool({"7z", "7za", "7zz"}), "-tlzh");
 }
 
-// A name arj takes literally: arj reads * ? [ ] as wildcards and \ as a path
-// separator, and adds .arj to a name without a dot, so such a name is reached
-// through a link in the current directory.
+// arj is given the archive through a link in the current directory: it reads
+// * ? [ ] in an archive name as wildcards and \ as a path separator, adds .arj
+// to a name without a dot, and looks the name up by listing its directory,
+// which the sandbox allows for the current directory only.
 std::string ArjSource(const char* archive) {
-  const std::string name = archive;
-  const std::size_t slash = name.rfind('/');
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (name.find_first_of("[]*?\\") == std::string::npos && base.find('.') != std::string::npos)
-    return name[0] == '-' ? "./" + name : name;
   const char* link = TemporaryArjLink();
   unlink(link);
   if (symlink(archive, link) != 0) return "";
@@ -192,24 +212,21 @@ Exit ThroughArj(const std::string& arj, const char* archive) {
   const std::string source = ArjSource(archive);
   if (source.empty()) return Nothing("cannot link the archive");
   // -+ ignores ARJ_SW from the environment.
-  const ToolRun listing = RunTool({arj, "v", "-+", "-y", source}, -1, kListingCap, 0);
+  const ToolRun listing = RunTool({arj, "v", "-+", "-y", source}, -1, kListingCap);
   const std::vector<ListedMember> members = ParseArjListing(listing.output);
   const std::optional<std::size_t> chosen = ChooseMember(members);
   if (!chosen) return Nothing(std::string("no file_id.diz in ") + archive);
   const ListedMember& member = members[*chosen];
   // arj p mixes its messages into the data, so the member is written by name
-  // (-jw) into the output file, which must exist beforehand: arj 3.10 loops
-  // forever when it does not. -p matches the full path, so SUB/FILE_ID.DIZ
-  // is not taken for FILE_ID.DIZ; -b5 keeps the member's mode bits (setuid
-  // included) off the file.
-  if (!CreateTemporaryDescription()) return Nothing("cannot create a temporary file");
-  const ToolRun extraction =
-      RunTool({arj, "e", "-+", "-y", "-i", "-p", "-b5", "-he", source,
-               std::string("-jw") + TemporaryDescription(), member.path},
-              -1, kListingCap, kDescriptionMax);
-  std::string data;
-  const bool taken = TakeTemporaryDescription(member.size, &data);
-  if (!OkStatus(extraction, {0}) || !taken) return Nothing("could not extract " + member.path);
+  // (-jw) into the data pipe, /dev/fd/4 (arj 3.10 loops forever on an output
+  // file that does not exist). -p matches the full path, so SUB/FILE_ID.DIZ
+  // is not taken for FILE_ID.DIZ; -b5 keeps the member's mode bits off.
+  const ToolRun extraction = RunTool({arj, "e", "-+", "-y", "-i", "-p", "-b5", "-he", source,
+                                      std::string("-jw") + kDataFdPath, member.path},
+                                     -1, kDescriptionMax, kDataFd);
+  if (!OkStatus(extraction, {0}) || extraction.output.size() != member.size)
+    return Nothing("could not extract " + member.path);
+  const std::string& data = extraction.output;
   if (!WriteDescription(data)) return Nothing("cannot write file_id.diz");
   return kWritten;
 }
@@ -217,8 +234,9 @@ Exit ThroughArj(const std::string& arj, const char* archive) {
 Exit Arj(const char* archive) {
   if (InChain()) return Nothing("would call itself");
   const std::string arj = FindTool({"arj"});
+  const std::string seven = arj.empty() ? FindTool({"7z", "7za", "7zz"}) : "";
+  if (!EnterSandbox(archive, arj.empty() ? seven : arj, !arj.empty())) return Nothing("cannot enter the sandbox");
   if (!arj.empty()) return ThroughArj(arj, archive);
-  const std::string seven = FindTool({"7z", "7za", "7zz"});
   if (seven.empty()) return Nothing("neither arj nor 7z found");
   const int fd = OpenArchive(archive);
   if (fd < 0) return Nothing(std::string("cannot read ") + archive);

@@ -100,33 +100,4 @@ bool WriteDescription(const std::string& data) {
   return true;
 }
 
-bool CreateTemporaryDescription() {
-  const char* temp = TemporaryDescription();
-  unlink(temp);
-  const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
-bool TakeTemporaryDescription(std::uint64_t size, std::string* data) {
-  const char* temp = TemporaryDescription();
-  const int fd = open(temp, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  bool taken = false;
-  struct stat file;
-  if (fd >= 0 && fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && static_cast<std::uint64_t>(file.st_size) == size) {
-    data->resize(static_cast<std::size_t>(size));
-    std::size_t done = 0;
-    while (done < data->size()) {
-      const ssize_t got = read(fd, &(*data)[done], data->size() - done);
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    taken = done == data->size();
-  }
-  if (fd >= 0) close(fd);
-  unlink(temp);
-  return taken;
-}
-
 }  // namespace standin

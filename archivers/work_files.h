@@ -3,7 +3,6 @@
 // (a signal included).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace standin {
@@ -21,14 +20,6 @@ void RemoveTemporariesOnSignals();
 // replaced, never written through. A directory of that name is left alone.
 // False when nothing could be written (nothing is left behind then).
 bool WriteDescription(const std::string& data);
-
-// Creates the temporary description afresh and empty (for a tool that needs
-// its output file to exist); false when that fails.
-bool CreateTemporaryDescription();
-
-// Takes what a tool wrote into the temporary description: a regular file of
-// exactly `size` bytes. The temporary file is removed in every case.
-bool TakeTemporaryDescription(std::uint64_t size, std::string* data);
 
 // Removes the temporary names that exist.
 void RemoveTemporaries();
