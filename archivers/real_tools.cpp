@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,13 +42,15 @@ bool SameBytes(const char* path_a, const char* path_b) {
   return same;
 }
 
-// This program, or a copy of it under another name or in another place.
+// This program, or a copy of it under another name or in another place. The
+// program is found by the name it was started with (cheaper than /proc).
 bool IsStandin(const char* path, const struct stat& file) {
+  static const char* const self_path = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
   static struct stat self;
-  static const bool known = stat("/proc/self/exe", &self) == 0;
+  static const bool known = self_path != nullptr && stat(self_path, &self) == 0;
   if (!known) return false;
   if (SameFile(file, self)) return true;
-  return file.st_size == self.st_size && SameBytes(path, "/proc/self/exe");
+  return file.st_size == self.st_size && SameBytes(path, self_path);
 }
 
 bool IsScript(const char* path) {

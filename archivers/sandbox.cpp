@@ -4,6 +4,7 @@
 #include <linux/landlock.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -46,8 +47,12 @@ constexpr std::uint64_t kReadWrite = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACC
 // through which arj reaches the archive.
 constexpr std::uint64_t kWork = LANDLOCK_ACCESS_FS_MAKE_REG | LANDLOCK_ACCESS_FS_WRITE_FILE |
                                 LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_SYM | kFsTruncate;
-// Where shared libraries and the programs' own helpers live.
-constexpr const char* kLibraryDirs[] = {"/lib", "/lib64", "/usr/lib", "/usr/lib64", "/usr/libexec"};
+// Where the installed programs, their shared libraries and helpers live:
+// /usr, and /bin, /lib and /lib64 where they are not links into /usr. One
+// rule for the whole of /usr keeps the restriction cheap to make for every
+// archive.
+constexpr const char* kSystemDir = "/usr";
+constexpr const char* kOldSystemDirs[] = {"/bin", "/lib", "/lib64"};
 constexpr const char* kLoaderCache = "/etc/ld.so.cache";
 
 // Limits well above what a real description extraction needs.
@@ -66,6 +71,13 @@ std::size_t AttrSize(int abi) {
   if (abi >= 6) return sizeof(RulesetAttr);
   if (abi >= 4) return offsetof(RulesetAttr, scoped);
   return offsetof(RulesetAttr, handled_access_net);
+}
+
+constexpr int kNewestAbi = 6;  // the rights and fields above; later ABIs add none of use
+
+int CreateRuleset(int abi) {
+  RulesetAttr attr = {HandledFs(abi), kNetBindTcp | kNetConnectTcp, kScopeAbstractUnixSocket | kScopeSignal};
+  return static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, AttrSize(abi), 0));
 }
 
 // Adds a rule for the file or directory at `path`; false when the path
@@ -96,6 +108,17 @@ std::string Interpreter(const std::string& path) {
   return std::string(start, length);
 }
 
+// Whether `path` lies in /usr or one of the other system directories (also
+// when that is a link into /usr).
+bool InSystemDir(const std::string& path) {
+  if (path.find("/../") != std::string::npos) return false;
+  for (const char* dir : {kSystemDir, kOldSystemDirs[0], kOldSystemDirs[1], kOldSystemDirs[2]}) {
+    const std::size_t length = std::strlen(dir);
+    if (path.compare(0, length, dir) == 0 && path.size() > length && path[length] == '/') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int LandlockAbi() {
@@ -118,25 +141,39 @@ void LimitResources() {
 }
 
 Confinement Confine(const Allowance& allowance) {
-  const int abi = LandlockAbi();
-  if (abi == 0) return Confinement::Unsupported;
-  const std::uint64_t handled = HandledFs(abi);
-  RulesetAttr attr = {handled, kNetBindTcp | kNetConnectTcp, kScopeAbstractUnixSocket | kScopeSignal};
-  const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, AttrSize(abi), 0));
+  // The newest ABI known here first, which saves asking the version on a
+  // current kernel; an older one refuses the unknown fields or rights.
+  int abi = kNewestAbi;
+  int ruleset = CreateRuleset(abi);
+  if (ruleset < 0) {
+    abi = LandlockAbi();
+    if (abi == 0) return Confinement::Unsupported;
+    ruleset = CreateRuleset(abi);
+  }
   if (ruleset < 0) return Confinement::Failed;
+  const std::uint64_t handled = HandledFs(abi);
   const std::uint64_t list = allowance.list_for_arj ? LANDLOCK_ACCESS_FS_READ_DIR : 0;
   bool made = Allow(ruleset, ".", kWork | list, handled) && Allow(ruleset, "/dev/null", kReadWrite, handled);
   if (list != 0) made = made && Allow(ruleset, "/proc", list, handled);
+#ifdef STANDIN_ADDRESS_SANITIZER
+  // LeakSanitizer reads the threads and memory map in /proc at exit.
+  made = made && Allow(ruleset, "/proc", LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR, handled);
+#endif
   // An archive that cannot be opened is reported as such when it is read.
   Allow(ruleset, allowance.archive.c_str(), kRead, handled);
   if (!allowance.tools.empty()) {
+    Allow(ruleset, kSystemDir, kRun, handled);
+    struct stat lib;  // a real /lib: a system whose /usr is not merged
+    if (lstat("/lib", &lib) == 0 && S_ISDIR(lib.st_mode))
+      for (const char* dir : kOldSystemDirs) Allow(ruleset, dir, kRun, handled);
+    Allow(ruleset, kLoaderCache, kRead, handled);
+    // A tool elsewhere, and the interpreter when it is a script.
     for (const std::string& tool : allowance.tools) {
+      if (InSystemDir(tool)) continue;
       made = made && Allow(ruleset, tool.c_str(), kRun, handled);
       const std::string interpreter = Interpreter(tool);
       if (!interpreter.empty()) Allow(ruleset, interpreter.c_str(), kRun, handled);
     }
-    for (const char* dir : kLibraryDirs) Allow(ruleset, dir, kRun, handled);
-    Allow(ruleset, kLoaderCache, kRead, handled);
   }
   made = made && syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
   close(ruleset);

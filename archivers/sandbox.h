@@ -32,9 +32,10 @@ int LandlockAbi();
 // size of any file written (the description cap).
 void LimitResources();
 
-// Restricts this process, for good, to the archive (read), the tools and
-// their shared libraries (read, run), /dev/null, and the current directory
-// (create, write, remove files). Nothing else can be read or written, no
+// Restricts this process, for good, to the archive (read), the tools with
+// what they need to run (read, run: /usr, and the tool itself where it lies
+// elsewhere), /dev/null, and the current directory (create, write, remove
+// files). Nothing else can be read or written, no
 // directory listed, no TCP connection made and no process outside signalled.
 Confinement Confine(const Allowance& allowance);
 

@@ -37,6 +37,14 @@ constexpr const char* kToolsOnlyVariable = "TARVELL_STANDIN_NO_LIBARCHIVE";
 // processes: a copy of the stand-ins elsewhere on PATH never leads back.
 constexpr const char* kChainVariable = "TARVELL_STANDINS";
 
+// What a stand-in says on its standard error when it takes nothing.
+constexpr const char* kNoDescription = "no file_id.diz in ";
+constexpr const char* kCannotRead = "cannot read ";
+constexpr const char* kCannotWrite = "cannot write file_id.diz";
+constexpr const char* kCannotExtract = "could not extract ";
+constexpr const char* kNoSandbox = "cannot enter the sandbox";
+constexpr const char* kWouldCallItself = "would call itself";
+
 const char* me = "standin";
 
 Exit Nothing(const std::string& why) {
@@ -109,7 +117,7 @@ Exit ThroughTool(const Tool& tool, int fd, const char* archive) {
   const ToolRun listing = RunTool(argv, fd, kListingCap);
   const std::vector<ListedMember> members = tool.parse(listing.output);
   const std::optional<std::size_t> chosen = ChooseMember(members);
-  if (!chosen) return Nothing(std::string("no file_id.diz in ") + archive);
+  if (!chosen) return Nothing(kNoDescription + std::string(archive));
   const ListedMember& member = members[*chosen];
   argv = {tool.path};
   argv.insert(argv.end(), tool.extract.begin(), tool.extract.end());
@@ -117,8 +125,8 @@ Exit ThroughTool(const Tool& tool, int fd, const char* archive) {
   argv.push_back(member.path);
   const ToolRun extraction = RunTool(argv, fd, kDescriptionMax);
   if (!OkStatus(extraction, tool.ok) || extraction.output.size() != member.size)
-    return Nothing("could not extract " + member.path);
-  if (!WriteDescription(extraction.output)) return Nothing("cannot write file_id.diz");
+    return Nothing(kCannotExtract + member.path);
+  if (!WriteDescription(extraction.output)) return Nothing(kCannotWrite);
   return kWritten;
 }
 
@@ -156,21 +164,21 @@ bool EnterSandbox(const char* archive, const std::string& tool, bool list_for_ar
 Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), const char* missing) {
   // The fallback is looked for now, as the sandbox must let it run.
   const Tool tool = pick();
-  if (!EnterSandbox(archive, tool.path, false)) return Nothing("cannot enter the sandbox");
+  if (!EnterSandbox(archive, tool.path, false)) return Nothing(kNoSandbox);
   const int fd = OpenArchive(archive);
-  if (fd < 0) return Nothing(std::string("cannot read ") + archive);
+  if (fd < 0) return Nothing(kCannotRead + std::string(archive));
   if (std::getenv(kToolsOnlyVariable) == nullptr) {
     std::string data;
     switch (ReadInProcess(fd, format, &data)) {
       case InProcess::Taken:
-        return WriteDescription(data) ? kWritten : Nothing("cannot write file_id.diz");
+        return WriteDescription(data) ? kWritten : Nothing(kCannotWrite);
       case InProcess::NoDescription:
-        return Nothing(std::string("no file_id.diz in ") + archive);
+        return Nothing(kNoDescription + std::string(archive));
       case InProcess::Unreadable:
         break;
     }
   }
-  if (InChain()) return Nothing("would call itself");
+  if (InChain()) return Nothing(kWouldCallItself);
   if (tool.path.empty()) return Nothing(missing);
   return ThroughTool(tool, fd, archive);
 }
@@ -207,7 +215,7 @@ std::string ArjSource(const char* archive) {
 
 Exit ThroughArj(const std::string& arj, const char* archive) {
   const int fd = OpenArchive(archive);
-  if (fd < 0) return Nothing(std::string("cannot read ") + archive);
+  if (fd < 0) return Nothing(kCannotRead + std::string(archive));
   close(fd);
   const std::string source = ArjSource(archive);
   if (source.empty()) return Nothing("cannot link the archive");
@@ -215,7 +223,7 @@ Exit ThroughArj(const std::string& arj, const char* archive) {
   const ToolRun listing = RunTool({arj, "v", "-+", "-y", source}, -1, kListingCap);
   const std::vector<ListedMember> members = ParseArjListing(listing.output);
   const std::optional<std::size_t> chosen = ChooseMember(members);
-  if (!chosen) return Nothing(std::string("no file_id.diz in ") + archive);
+  if (!chosen) return Nothing(kNoDescription + std::string(archive));
   const ListedMember& member = members[*chosen];
   // arj p mixes its messages into the data, so the member is written by name
   // (-jw) into the data pipe, /dev/fd/4 (arj 3.10 loops forever on an output
@@ -225,21 +233,21 @@ Exit ThroughArj(const std::string& arj, const char* archive) {
                                       std::string("-jw") + kDataFdPath, member.path},
                                      -1, kDescriptionMax, kDataFd);
   if (!OkStatus(extraction, {0}) || extraction.output.size() != member.size)
-    return Nothing("could not extract " + member.path);
+    return Nothing(kCannotExtract + member.path);
   const std::string& data = extraction.output;
-  if (!WriteDescription(data)) return Nothing("cannot write file_id.diz");
+  if (!WriteDescription(data)) return Nothing(kCannotWrite);
   return kWritten;
 }
 
 Exit Arj(const char* archive) {
-  if (InChain()) return Nothing("would call itself");
+  if (InChain()) return Nothing(kWouldCallItself);
   const std::string arj = FindTool({"arj"});
   const std::string seven = arj.empty() ? FindTool({"7z", "7za", "7zz"}) : "";
-  if (!EnterSandbox(archive, arj.empty() ? seven : arj, !arj.empty())) return Nothing("cannot enter the sandbox");
+  if (!EnterSandbox(archive, arj.empty() ? seven : arj, !arj.empty())) return Nothing(kNoSandbox);
   if (!arj.empty()) return ThroughArj(arj, archive);
   if (seven.empty()) return Nothing("neither arj nor 7z found");
   const int fd = OpenArchive(archive);
-  if (fd < 0) return Nothing(std::string("cannot read ") + archive);
+  if (fd < 0) return Nothing(kCannotRead + std::string(archive));
   return ThroughTool(SevenZip(seven, "-tarj"), fd, archive);
 }
 

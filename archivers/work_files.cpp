@@ -17,11 +17,8 @@ constexpr const char* kDescriptionFile = "file_id.diz";
 char description_temp[64];
 char arj_link[64];
 
-void NameTemporaries() {
-  if (description_temp[0] != '\0') return;
-  const long pid = static_cast<long>(getpid());
-  std::snprintf(description_temp, sizeof description_temp, "./.file_id.diz.%ld", pid);
-  std::snprintf(arj_link, sizeof arj_link, "./.arj%ld.arj", pid);
+void NameTemporary(char (&name)[64], const char* form) {
+  if (name[0] == '\0') std::snprintf(name, sizeof name, form, static_cast<long>(getpid()));
 }
 
 void OnSignal(int) {
@@ -58,18 +55,19 @@ bool WriteNew(const char* path, const std::string& data, bool* exists) {
 
 }  // namespace
 
+// A name is set only once it is asked for, that is when it is about to be
+// made, so that an ordinary run has nothing to remove.
 const char* TemporaryDescription() {
-  NameTemporaries();
+  NameTemporary(description_temp, "./.file_id.diz.%ld");
   return description_temp;
 }
 
 const char* TemporaryArjLink() {
-  NameTemporaries();
+  NameTemporary(arj_link, "./.arj%ld.arj");
   return arj_link;
 }
 
 void RemoveTemporariesOnSignals() {
-  NameTemporaries();
   struct sigaction action = {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
@@ -78,10 +76,8 @@ void RemoveTemporariesOnSignals() {
 
 void RemoveTemporaries() {
   // unlink only: this also runs in the signal handler.
-  if (description_temp[0] != '\0') {
-    unlink(description_temp);
-    unlink(arj_link);
-  }
+  if (description_temp[0] != '\0') unlink(description_temp);
+  if (arj_link[0] != '\0') unlink(arj_link);
 }
 
 bool WriteDescription(const std::string& data) {
