@@ -53,6 +53,12 @@ bool IsStandin(const char* path, const struct stat& file) {
   return file.st_size == self.st_size && SameBytes(path, self_path);
 }
 
+bool IsStandinName(const char* name) {
+  for (const char* standin : {"pkunzip", "arj", "lha", "attrib"})
+    if (std::strcmp(name, standin) == 0) return true;
+  return false;
+}
+
 bool IsScript(const char* path) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -62,6 +68,9 @@ bool IsScript(const char* path) {
   return script;
 }
 
+// /dev/null for the tools' standard input and error, opened by OpenDevNull.
+int null_fd = -1;
+
 // Puts `fd` at `at` in the child, kept open across exec.
 bool PlaceAt(int fd, int at) {
   if (fd == at) return fcntl(at, F_SETFD, 0) == 0;
@@ -70,7 +79,6 @@ bool PlaceAt(int fd, int at) {
 
 // In the child: the descriptors, limits and program; never returns.
 [[noreturn]] void StartChild(const std::vector<std::string>& argv, int archive_fd, int data_fd, int data_at) {
-  const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null_fd < 0) _exit(127);
   // The standard descriptors first: the archive and the data pipe (never
   // below 3, as main keeps 0 to 2 open) then take their places. The pipe's
@@ -92,6 +100,11 @@ bool PlaceAt(int fd, int at) {
 
 }  // namespace
 
+bool OpenDevNull() {
+  if (null_fd < 0) null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  return null_fd >= 0;
+}
+
 std::string FindTool(std::initializer_list<const char*> names, bool binary_only) {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return "";
@@ -108,9 +121,11 @@ std::string FindTool(std::initializer_list<const char*> names, bool binary_only)
       if (dir.empty() || dir[0] != '/') continue;
       const std::string candidate = dir + "/" + name;
       struct stat file;
-      if (stat(candidate.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || access(candidate.c_str(), X_OK) != 0)
-        continue;
-      if (IsStandin(candidate.c_str(), file) || (binary_only && IsScript(candidate.c_str()))) continue;
+      if (stat(candidate.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || (file.st_mode & 0111) == 0) continue;
+      // Only the names this program answers to can lead back to it (a copy
+      // started as, say, unzip refuses the call).
+      if (IsStandinName(name) && IsStandin(candidate.c_str(), file)) continue;
+      if (binary_only && IsScript(candidate.c_str())) continue;
       return candidate;
     }
   }

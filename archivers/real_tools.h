@@ -22,6 +22,10 @@ constexpr const char* kDataFdPath = "/dev/fd/4";
 // copy of it) is passed over; so is a script when `binary_only` is set.
 std::string FindTool(std::initializer_list<const char*> names, bool binary_only = false);
 
+// Opens /dev/null for the tools' standard input and error. Called before the
+// sandbox is entered, which does not let it be opened later.
+bool OpenDevNull();
+
 struct ToolRun {
   bool ran = false;     // started and ended by itself with an exit status
   int status = 0;       // that status

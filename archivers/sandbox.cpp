@@ -42,7 +42,6 @@ struct RulesetAttr {
 
 constexpr std::uint64_t kRead = LANDLOCK_ACCESS_FS_READ_FILE;
 constexpr std::uint64_t kRun = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_EXECUTE;
-constexpr std::uint64_t kReadWrite = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_WRITE_FILE;
 // In the current directory: make, write and remove files, and the link
 // through which arj reaches the archive.
 constexpr std::uint64_t kWork = LANDLOCK_ACCESS_FS_MAKE_REG | LANDLOCK_ACCESS_FS_WRITE_FILE |
@@ -153,7 +152,7 @@ Confinement Confine(const Allowance& allowance) {
   if (ruleset < 0) return Confinement::Failed;
   const std::uint64_t handled = HandledFs(abi);
   const std::uint64_t list = allowance.list_for_arj ? LANDLOCK_ACCESS_FS_READ_DIR : 0;
-  bool made = Allow(ruleset, ".", kWork | list, handled) && Allow(ruleset, "/dev/null", kReadWrite, handled);
+  bool made = Allow(ruleset, ".", kWork | list, handled);
   if (list != 0) made = made && Allow(ruleset, "/proc", list, handled);
 #ifdef STANDIN_ADDRESS_SANITIZER
   // LeakSanitizer reads the threads and memory map in /proc at exit.

@@ -34,8 +34,8 @@ void LimitResources();
 
 // Restricts this process, for good, to the archive (read), the tools with
 // what they need to run (read, run: /usr, and the tool itself where it lies
-// elsewhere), /dev/null, and the current directory (create, write, remove
-// files). Nothing else can be read or written, no
+// elsewhere), and the current directory (create, write, remove files).
+// Descriptors open before stay usable. Nothing else can be read or written, no
 // directory listed, no TCP connection made and no process outside signalled.
 Confinement Confine(const Allowance& allowance);
 

@@ -142,6 +142,7 @@ Tool SevenZip(const std::string& path, const char* type) {
 // archive, `tool` (the fallback archiver, when there is one) and the current
 // directory can be reached. False when the restriction could not be made.
 bool EnterSandbox(const char* archive, const std::string& tool, bool list_for_arj) {
+  if (!tool.empty() && !OpenDevNull()) return false;
   LimitResources();
   Allowance allowance;
   allowance.archive = archive;
