@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +116,51 @@ TEST(StandinSandbox, LimitsCapFilesAtTheDescriptionSizeAndForbidNewPrivileges) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   fs::remove_all(pattern);
+}
+
+// Makes the Landlock system calls fail with ENOSYS in this process and what
+// it runs, as on a kernel without Landlock.
+bool HideLandlock() {
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, SYS_landlock_create_ruleset, 0, 2),
+      BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, SYS_landlock_restrict_self, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST(StandinSandbox, WithoutLandlockAStandinRunsAsBeforeAndSaysSoOnce) {
+  if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip is needed";
+  char pattern[] = "/tmp/standin-nolandlock.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  fs::create_directories(root / "work");
+  std::ofstream(root / "FILE_ID.DIZ") << "found\r\n";
+  ASSERT_EQ(std::system(("cd '" + root.string() + "' && zip -q GAME.ZIP FILE_ID.DIZ").c_str()), 0);
+  const std::string standin = fs::path(TARVELL_BINARY).parent_path().string() + "/standins/pkunzip";
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int err = open((root / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || dup2(err, 2) < 0 || chdir((root / "work").c_str()) != 0 || !HideLandlock()) _exit(120);
+    if (standin::LandlockAbi() != 0) _exit(121);
+    execl(standin.c_str(), "pkunzip", "../GAME.ZIP", "file_id.diz", static_cast<char*>(nullptr));
+    _exit(122);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream diz(root / "work/file_id.diz", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(diz), {}), "found\r\n");
+  std::ifstream err(root / "stderr.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}),
+            "pkunzip: this kernel has no Landlock: running without the sandbox\n");
+  fs::remove_all(root);
 }
 
 }  // namespace
