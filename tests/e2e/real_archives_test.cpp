@@ -1,4 +1,4 @@
-// End-to-end: build/tarvell with the stand-in archivers of archivers/ first on
+// End-to-end: build/tarvell with the stand-in archivers of build/standins first on
 // PATH, over real ZIP, ARJ, SDN, LZH, LHA and self-extracting EXE archives made
 // here with zip, arj and jlha (the hostile ones partly with Python's zipfile),
 // the real unzip, arj and lhasa underneath.
@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kArchiverPath = std::string(TARVELL_SOURCE_DIR) + "/archivers:/usr/bin:/bin";
+// The compiled stand-ins are built beside the program.
+const std::string kArchiverPath =
+    fs::path(TARVELL_BINARY).parent_path().string() + "/standins:/usr/bin:/bin";
 const std::string kDate = "05-17-96";
 const std::string kHeader = "Files of the week";
 const std::vector<std::string> kOrderingLog = {
@@ -188,12 +190,13 @@ TEST_F(RealArchives, EveryTypeInBothCasesSelfExtractorsAndArchivesWithoutADescri
                              std::string(1500, '\xe9'));
   ASSERT_NO_FATAL_FAILURE(
       Shell("cat stub area/SFX.ZIP > area/SFX.EXE && rm stub area/SFX.ZIP && zip -q -A area/SFX.EXE"));
-  // No description at all, and one only in a subdirectory, for each archiver.
+  // No description at all, and one only in a subdirectory that does not wrap
+  // the whole archive, for each archiver.
   ASSERT_NO_FATAL_FAILURE(Pack("NODIZ.ZIP", Packer::Zip, {{"README.TXT", readme}}));
   const std::string sub = CrLf({"in a subdirectory, never taken"});
-  ASSERT_NO_FATAL_FAILURE(Pack("ZIPSUB.ZIP", Packer::Zip, {{"SUB/FILE_ID.DIZ", sub}}));
-  ASSERT_NO_FATAL_FAILURE(Pack("ARJSUB.ARJ", Packer::Arj, {{"SUB/FILE_ID.DIZ", sub}}));
-  ASSERT_NO_FATAL_FAILURE(Pack("LZHSUB.LZH", Packer::Lzh, {{"SUB/FILE_ID.DIZ", sub}}));
+  ASSERT_NO_FATAL_FAILURE(Pack("ZIPSUB.ZIP", Packer::Zip, {{"SUB/FILE_ID.DIZ", sub}, {"README.TXT", readme}}));
+  ASSERT_NO_FATAL_FAILURE(Pack("ARJSUB.ARJ", Packer::Arj, {{"SUB/FILE_ID.DIZ", sub}, {"README.TXT", readme}}));
+  ASSERT_NO_FATAL_FAILURE(Pack("LZHSUB.LZH", Packer::Lzh, {{"SUB/FILE_ID.DIZ", sub}, {"README.TXT", readme}}));
   box_.WriteFile("area/NOTES.TXT", readme);
   DateAll();
   // Every file catalogued, and self-extractors offered to all three archivers.
