@@ -161,7 +161,7 @@ TEST(Configuration, EachInvalidValueEndsWithThree) {
     std::string override;
     std::string message;
   } cases[] = {
-      {"FIRSTCODE=78", "line \"FirsCode\" not found or value is invalid - program halted!"},
+      {"FIRSTCODE=81", "line \"FirsCode\" not found or value is invalid - program halted!"},
       {"HEADER", "line \"Header\" not found - program halted!"},
       {"UNKNOWNCODE", "line \"Unknowncode\" not found - program halted!"},
       {"COMMENT = " + std::string(45, 'c'), "line \"Comment\" not found or too long - program halted!"},
