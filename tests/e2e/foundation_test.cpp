@@ -167,6 +167,7 @@ TEST(Configuration, EachInvalidValueEndsWithThree) {
       {"COMMENT = " + std::string(45, 'c'), "line \"Comment\" not found or too long - program halted!"},
       {"DATE = e", "line \"Date\" not found or value is invalid - program halted!"},
       {"FILE =", "line \"File\" not found - program halted!"},
+      {std::string("FILE = OUT") + '\0' + ".LST", "line \"File\" not found - program halted!"},  // not OUT
       {"SORT = ND", "line \"Sort\" not found or value is invalid - program halted!"},
       {"FORCEDATE = y", "line \"ForceDate\" not found or value is invalid - program halted!"},
       {"ADD_REAL_DATE = -", "line \"Add_Real_Date\" not found or value is invalid - program halted!"},
