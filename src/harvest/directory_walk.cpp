@@ -1,5 +1,7 @@
 #include "harvest/directory_walk.h"
 
+#include <vector>
+
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
@@ -22,6 +24,7 @@ constexpr const char* kEndSearching = "end of file_id.diz searching...";
 constexpr const char* kSearchingIn = "searching in ";
 constexpr const char* kNameTooLong = "name too long, not listed: ";
 constexpr const char* kNameUnfit = "name unfit for the list, not listed: ";
+constexpr const char* kNotSearched = "directory not searched: ";
 constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
 
 bool IsSkipped(const platform::DirectoryEntry& entry) {
@@ -29,21 +32,15 @@ bool IsSkipped(const platform::DirectoryEntry& entry) {
          entry.Name == "." || entry.Name == "..";
 }
 
-// A name that begins with a blank would read back as a continuation line, and a
-// carriage return, line feed or Ctrl-Z inside one would end the line or the
-// whole list.
-bool FitsTheCatalogue(const std::string& name) {
-  return name[0] != ' ' && name.find_first_of("\r\n\x1a") == std::string::npos;
-}
-
 // The name for a log line: control characters shown as "?".
 std::string Printable(std::string name) {
   for (char& c : name)
-    if (static_cast<unsigned char>(c) < ' ') c = '?';
+    if (static_cast<unsigned char>(c) < ' ' || c == 127) c = '?';
   return name;
 }
 
-void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
+// The archiver gets the real name; the list gets the listed one.
+void HarvestEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir) {
   console::ShowCurrentFile(entry.Name);
   const std::string paddedName = PaddedName(entry.Name);
   const std::string archiveExt = ArchiveExt(paddedName);
@@ -52,10 +49,10 @@ void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
   ExtractDescription(dir.SearchMask, paddedName, archiveExt);
   platform::TextFile& description = state::DescriptionFile;
   if (!description.TryOpenRead(state::DescriptionFileName)) {
-    WriteCatalogueEntry(entry, paddedName);
+    WriteCatalogueEntry(entry, PaddedName(listedName));
     return;
   }
-  WriteCatalogueEntry(entry, paddedName, dir.DirCode, description);
+  WriteCatalogueEntry(entry, PaddedName(listedName), dir.DirCode, description);
   description.Close();
   RemoveDescriptionFile();
 }
@@ -63,41 +60,65 @@ void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
 // True when the closed catalogue holds no byte.
 bool CatalogueIsEmpty() { return platform::FileSize(state::Settings.OutputFile) == 0; }
 
-void HarvestDirectory(const std::string& line) {
-  const DirLine dir = ParseDirLine(line);
-  console::WriteTimed(kSearchingIn + dir.SearchMask);
+// Adds to `searched` what the line searched, for the screen of exit 7.
+void HarvestDirectory(const std::string& line, std::vector<std::string>& searched) {
+  const DirLine dir = ParseDirLine(line, platform::IsDirectory);
+  searched.push_back(kSearchingIn + dir.SearchMask);
+  console::WriteTimed(searched.back());
   platform::DirectorySearch search;
-  WalkSearch(search, dir.SearchMask, [&dir](const platform::DirectoryEntry& entry) { HarvestEntry(entry, dir); });
+  const std::string notSearched =
+      WalkSearch(search, dir.SearchMask, [&dir](const platform::DirectoryEntry& entry, const std::string& listed) {
+        HarvestEntry(entry, listed, dir);
+      });
+  if (!notSearched.empty()) searched.push_back(notSearched);
 }
 }  // namespace
 
-void WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
-                const std::function<void(const platform::DirectoryEntry&)>& harvestEntry) {
+std::string NotSearchedLine(const std::string& searchMask, const std::string& reason) {
+  return kNotSearched + DirectoryPart(searchMask) + " - " + reason;
+}
+
+std::string WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
+                       const std::function<void(const platform::DirectoryEntry&, const std::string&)>& harvestEntry) {
   for (bool found = search.FindFirst(searchMask);; found = search.FindNext()) {
     for (const std::string& name : search.PassedOver()) console::WriteTimed(kNameTooLong + Printable(name));
     if (!found) break;
     const platform::DirectoryEntry& entry = search.Entry();
     if (IsSkipped(entry)) continue;
-    if (!FitsTheCatalogue(entry.Name)) {
-      console::WriteTimed(kNameUnfit + Printable(entry.Name));
-      continue;
+    std::string listed;
+    switch (ListedName(entry.Name, listed)) {
+      case NameFitness::Fit:
+        harvestEntry(entry, listed);
+        break;
+      case NameFitness::TooLong:
+        console::WriteTimed(kNameTooLong + Printable(entry.Name));
+        break;
+      case NameFitness::Unfit:
+        console::WriteTimed(kNameUnfit + Printable(entry.Name));
+        break;
     }
-    harvestEntry(entry);
   }
+  if (search.FailureReason().empty()) return std::string();
+  const std::string line = NotSearchedLine(searchMask, search.FailureReason());
+  console::WriteTimed(line);
+  console::ShowWarning(line);
+  return line;
 }
 
 void HarvestDescriptions() {
   console::WriteTimed(kBeginSearching);
   platform::TextFile& config = state::ConfigFile;
+  std::vector<std::string> searched;
   while (!config.AtEnd()) {
     std::string line = config.ReadLine(kDirLineCapacity);
-    if (IsDirLine(line)) HarvestDirectory(line);
+    if (IsDirLine(line)) HarvestDirectory(line, searched);
   }
   console::WriteTimed(kEndSearching);
   config.Close();
   state::CatalogueFile.Close();
   if (!CatalogueIsEmpty()) return;
-  console::Halt(console::ExitCode::NothingCatalogued, {}, {console::Stamped(kNothingCatalogued)});
+  searched.insert(searched.begin(), {"", kNothingCatalogued});
+  console::Halt(console::ExitCode::NothingCatalogued, searched, {console::Stamped(kNothingCatalogued)});
 }
 
 }  // namespace harvest
