@@ -7,13 +7,13 @@ cd "$(dirname "$0")"
 ensure_packages "${BUILD_PACKAGES[@]}" "${ARCHIVER_PACKAGES[@]}"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target tarvell >/dev/null
+cmake --build build -j"$(nproc)" --target tarvell standin >/dev/null
 
 area=build/demo
 rm -rf "$area"
 tools/make-sample-area.sh "$area"
 code=0
-(cd "$area" && PATH="$OLDPWD/archivers:$PATH" "$OLDPWD/build/tarvell" /CFG=tarvell.cfg) || code=$?
+(cd "$area" && PATH="$OLDPWD/build/standins:$PATH" "$OLDPWD/build/tarvell" /CFG=tarvell.cfg) || code=$?
 echo
 echo "Exit code: $code"
 if [ -f "$area/FILES.LST" ]; then

@@ -6,8 +6,8 @@
 #
 # Defaults: build 1000 5. Builds tarvell and own_cpu in BUILD_DIR (configuring
 # it when needed), makes N archives, each with a FILE_ID.DIZ of a few lines,
-# then runs ROUNDS rounds of (a) Tarvell with archivers/ first on PATH and (b)
-# the loop, and prints for each figure its median over the rounds and its
+# then runs ROUNDS rounds of (a) Tarvell with the stand-ins (BUILD_DIR/standins)
+# first on PATH and (b) the loop, and prints for each figure its median over the rounds and its
 # best: both wall times, their ratio, and Tarvell's own CPU time (user + sys
 # of the tarvell process, its children left out, measured by own_cpu).
 #
@@ -26,7 +26,7 @@ for tool in python3 unzip; do
 	command -v "$tool" >/dev/null 2>&1 || { echo "$0: $tool is needed" >&2; exit 1; }
 done
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tarvell own_cpu >/dev/null
+cmake --build "$build" -j"$(nproc)" --target tarvell standin own_cpu >/dev/null
 build=$(cd "$build" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/harvest-bench.XXXXXX")
@@ -81,7 +81,7 @@ median() { sort -n -k"$1" "$work/rounds" | awk -v f="$1" '{ v[NR] = $f }
 	END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 best() { sort -n -k"$1" "$work/rounds" | awk -v f="$1" 'NR == 1 { printf "%.3f", $f }'; }
 
-run_path="$src/archivers:/usr/bin:/bin"
+run_path="$build/standins:/usr/bin:/bin"
 
 # (a) Tarvell's whole run: sets wall (pause taken off), own and children.
 run_tarvell() {
@@ -106,7 +106,7 @@ run_loop() {
 	start=$(now)
 	(cd "$work/loop" && PATH=$run_path sh -c '
 		for f in "$1"/*.ZIP; do "$2"/pkunzip "$f" file_id.diz; rm -f file_id.diz; done
-		' loop "$work/files" "$src/archivers")
+		' loop "$work/files" "$build/standins")
 	loop=$(calc "$(now) - $start")
 	[ -z "$(ls -A "$work/loop")" ] || { echo "$0: the loop left files behind" >&2; exit 1; }
 }
@@ -128,7 +128,7 @@ done
 echo
 echo "$count ZIP archives, $rounds rounds: median (best)"
 echo "  tarvell:  $(median 1) s ($(best 1) s) wall, its fixed ${pause} s end-of-run pause taken off"
-echo "  loop:     $(median 2) s ($(best 2) s) wall: archivers/pkunzip ARCHIVE file_id.diz; rm -f file_id.diz"
+echo "  loop:     $(median 2) s ($(best 2) s) wall: standins/pkunzip ARCHIVE file_id.diz; rm -f file_id.diz"
 echo "  ratio:    $(median 3) ($(best 3)) tarvell / loop, target at most 0.95"
 echo "  own CPU:  $(median 4) s ($(best 4) s) user + sys of tarvell itself," \
 	"$(median 5)% ($(best 5)%) of its run, target at most 2%"

@@ -18,8 +18,11 @@ ensure_packages() {
 }
 
 # What building, testing and the demo need.
-BUILD_PACKAGES=(cmake make g++ libgtest-dev)
-ARCHIVER_PACKAGES=(zip unzip arj lhasa jlha-utils p7zip-full libarchive-tools)
+# The stand-in archivers link libarchive and the compression libraries it
+# uses statically: each -dev package ships the .a file.
+BUILD_PACKAGES=(cmake make g++ libgtest-dev
+  libarchive-dev nettle-dev liblzma-dev libzstd-dev libbz2-dev zlib1g-dev)
+ARCHIVER_PACKAGES=(zip unzip arj lhasa jlha-utils p7zip-full)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the package test needs: dpkg-shlibdeps (dpkg-dev) and file for cpack's
 # dependency list, lintian to check the package, man for systemd-analyze's look

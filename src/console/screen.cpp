@@ -20,6 +20,7 @@ constexpr int kProgressRow = 12;
 constexpr int kFileLabelColumn = 31;
 constexpr int kCurrentFileColumn = 37;
 constexpr int kCounterColumn = 42;
+constexpr int kWarningRow = 16;
 constexpr int kHintRow = 20;
 constexpr int kRunningTimeColumn = 9;
 constexpr int kRunningTimeRow = 14;
@@ -122,6 +123,15 @@ void ShowCurrentFile(const std::string& name) {
   platform::ClearToEndOfRow();
   platform::SetColour(kCyan);
   platform::WriteLiveText(name);
+  platform::SetColour(kWhite);
+  platform::FlushConsole();
+}
+
+void ShowWarning(const std::string& line) {
+  platform::MoveCursor(1, kWarningRow);
+  platform::ClearToEndOfRow();
+  platform::SetColour(kLightRed);
+  Line(line);
   platform::SetColour(kWhite);
   platform::FlushConsole();
 }

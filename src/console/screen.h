@@ -27,6 +27,10 @@ void DrawScreenHeader();
 // The name of the file being harvested, on the progress row.
 void ShowCurrentFile(const std::string& name);
 
+// A line about the harvest (a directory that could not be searched) on the row
+// below the progress row, in light red; the latest one stays.
+void ShowWarning(const std::string& line);
+
 // The label of a phase on the progress row; the scan label clears the row first.
 enum class Phase { Scan, Sort, Write };
 void ShowPhaseLabel(Phase phase);

@@ -1,5 +1,6 @@
 #include "harvest/archive_name.h"
 
+#include "harvest/code_page.h"
 #include "platform/dir_search.h"
 #include "platform/short_text.h"
 
@@ -7,7 +8,19 @@ namespace harvest {
 
 namespace {
 constexpr std::size_t kExtLength = 3;
-constexpr const char* kSelectedTypes = "EXEZIPARJSDNLZH";
+const char* const kSelectedTypes[] = {"EXE", "ZIP", "ARJ", "SDN", "LZH", "LHA"};
+
+bool HoldsControlCharacter(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < ' ' || c == 127) return true;
+  return false;
+}
+
+bool HoldsNonAscii(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
 }  // namespace
 
 std::string PaddedName(const std::string& name) {
@@ -15,15 +28,28 @@ std::string PaddedName(const std::string& name) {
 }
 
 std::string ArchiveExt(const std::string& paddedName) {
-  std::size_t stop = paddedName.find('.');
-  return platform::Padded(stop == std::string::npos ? paddedName.substr(0, kExtLength)
-                                                     : paddedName.substr(stop + 1, kExtLength),
-                          kExtLength);
+  std::size_t stop = paddedName.rfind('.');
+  if (stop == std::string::npos) return platform::Padded(paddedName.substr(0, kExtLength), kExtLength);
+  std::string ext = paddedName.substr(stop + 1);
+  ext.erase(ext.find_last_not_of(' ') + 1);
+  return platform::Padded(ext, kExtLength);
 }
 
 bool IsSelected(const std::string& archiveExt, char scanExt) {
   if (scanExt != 'Y') return true;
-  return std::string(kSelectedTypes).find(platform::UpperCase(archiveExt)) != std::string::npos;
+  const std::string type = platform::UpperCase(archiveExt);
+  for (const char* selected : kSelectedTypes)
+    if (type == selected) return true;
+  return false;
+}
+
+NameFitness ListedName(const std::string& name, std::string& listed) {
+  listed = name;
+  if (name.empty() || name[0] == ' ' || HoldsControlCharacter(name)) return NameFitness::Unfit;
+  // Bytes that are not UTF-8 are CP437 already, as in a DOS-made area.
+  if (HoldsNonAscii(name) && IsValidUtf8(name) && !Utf8ToCp437Exactly(name, listed)) return NameFitness::Unfit;
+  if (HoldsControlCharacter(listed)) return NameFitness::Unfit;  // a control picture such as U+263A
+  return listed.size() > platform::kLongestEntryName ? NameFitness::TooLong : NameFitness::Fit;
 }
 
 }  // namespace harvest

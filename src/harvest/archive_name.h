@@ -6,13 +6,25 @@ namespace harvest {
 // The file name completed with blanks to 12 characters.
 std::string PaddedName(const std::string& name);
 
-// The three characters after the first full stop of the padded name (completed
-// with blanks when fewer follow it), or its first three when it has none. Kept
-// as stored; the type tests compare it in capitals.
+// The type: everything after the last full stop of the padded name, without
+// the padding and completed with blanks to at least three characters, or its
+// first three characters when it has none. Kept as stored; the type tests
+// compare it in capitals, so "GAME.ZIP~" has the type "ZIP~", which is none.
 std::string ArchiveExt(const std::string& paddedName);
 
-// Selection by SCANEXT: with "Y" only types found in "EXEZIPARJSDNLZH", with
-// anything else every file.
+// Selection by SCANEXT: with "Y" only the types the archivers handle (EXE, ZIP,
+// ARJ, SDN, LZH and LHA), with anything else every file.
 bool IsSelected(const std::string& archiveExt, char scanExt);
+
+// How a name found by the directory search stands in the list.
+enum class NameFitness { Fit, TooLong, Unfit };
+
+// The name as the list holds it, in `listed`: a UTF-8 name with characters
+// beyond ASCII in CP437, one byte each, when CP437 has every one of them (any
+// other name as it is). Unfit: a name that begins with a blank (it would read
+// back as a continuation line), holds a control character (below 32, or 127:
+// a line end would split the line, an escape sequence reach the list) or a
+// character CP437 lacks. Too long: more than 12 characters in the list.
+NameFitness ListedName(const std::string& name, std::string& listed);
 
 }  // namespace harvest

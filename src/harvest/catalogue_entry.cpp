@@ -18,7 +18,13 @@ constexpr int kArchiveDateLineOffset = 25;
 // The note goes on a line whose text, 25 characters longer, stays below the
 // continuation width.
 constexpr std::size_t kNoteRoom = 25;
+// The size stands right-aligned in 9 columns with two blanks after it; a size
+// of 10 characters takes the first of those blanks, so the date keeps its
+// columns.
 constexpr long kSizeColumns = 9;
+constexpr long kSizeAndBlanksColumns = 11;
+constexpr std::size_t kLongestSizeText = 10;
+constexpr const char kSizeUnits[] = "KMGT";
 constexpr const char* kNoteOpening = "(Archive date ";
 constexpr const char* kNoteClosing = ")";
 constexpr const char* kLineIndent = "  ";
@@ -62,8 +68,19 @@ std::string ArchiveDateLine(const std::string& archiveDate, int firstCode) {
          kArchiveDateLineEnd;
 }
 
+std::string SizeText(int64_t size) {
+  std::string text = std::to_string(size);
+  // Too long: whole units of 1024 bytes, rounded up, with the unit's letter.
+  for (const char* unit = kSizeUnits; text.size() > kLongestSizeText && *unit; ++unit) {
+    size = size / 1024 + (size % 1024 != 0);
+    text = std::to_string(size) + *unit;
+  }
+  return text;
+}
+
 std::string EntryStart(const std::string& paddedName, int64_t size, const std::string& entryDate) {
-  return paddedName + platform::RightAligned(size, kSizeColumns) + "  " + entryDate;
+  return paddedName + platform::Padded(platform::RightAligned(SizeText(size), kSizeColumns), kSizeAndBlanksColumns) +
+         entryDate;
 }
 
 std::vector<std::string> EntryWithoutDescription(const std::string& entryStart, const std::string& comment,

@@ -27,8 +27,13 @@ std::string FileDateText(uint32_t time, char dateForm);
 std::string ArchiveDateNote(const std::string& archiveDate);
 std::string ArchiveDateLine(const std::string& archiveDate, int firstCode);
 
-// Name, size right-aligned in 9 columns (a longer one written in full), two
-// blanks, entry date: the first 31 columns of every entry line.
+// The size column's text: the size in bytes while it has at most 10 digits,
+// otherwise the size in units of 1024 bytes, rounded up, with the unit's letter
+// (K, M, G or T) of the first unit that fits in 10 characters.
+std::string SizeText(int64_t size);
+
+// Name, size right-aligned in 9 columns, two blanks (one after a size of 10
+// characters), entry date: the first 31 columns of every entry line.
 std::string EntryStart(const std::string& paddedName, int64_t size, const std::string& entryDate);
 
 // The lines of an entry without description.

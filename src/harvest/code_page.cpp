@@ -133,4 +133,17 @@ std::string Utf8ToCp437(const std::string& text) {
   return converted;
 }
 
+bool Utf8ToCp437Exactly(const std::string& text, std::string& converted) {
+  converted.clear();
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t c;
+    const std::size_t length = DecodeAt(text, at, c);
+    const int byte = length == 0 ? -1 : Cp437Byte(c);
+    if (byte < 0) return false;
+    converted += static_cast<char>(byte);
+    at += length;
+  }
+  return true;
+}
+
 }  // namespace harvest

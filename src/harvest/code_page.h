@@ -26,4 +26,9 @@ std::size_t WholeUtf8Length(const std::string& text);
 constexpr char kMissingCharacter = '?';
 std::string Utf8ToCp437(const std::string& text);
 
+// A valid UTF-8 text in CP437 with no substitute at all, for a file name: true
+// with `converted` holding one byte per character when CP437 has every one of
+// them, false when it lacks any.
+bool Utf8ToCp437Exactly(const std::string& text, std::string& converted);
+
 }  // namespace harvest

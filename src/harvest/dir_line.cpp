@@ -7,34 +7,38 @@ namespace harvest {
 namespace {
 constexpr const char* kDirKeyword = "DIR";
 const std::string kCurrentDirectory = "./";
-constexpr const char* kAllFiles = "/*.*";
+constexpr const char* kAllNames = "*.*";
 constexpr std::size_t kCodeLength = 3;
 
-std::string CollapseBlanks(const std::string& text) {
-  std::string result;
-  for (char c : text)
-    if (c != ' ' || result.empty() || result.back() != ' ') result += c;
-  return result;
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && platform::IsBlankOrTab(text.back())) text.pop_back();
+  return text;
 }
 }  // namespace
 
-bool IsDirLine(const std::string& line) { return platform::UpperCase(line.substr(0, 3)) == kDirKeyword; }
+bool IsDirLine(const std::string& line) { return platform::UpperCase(platform::FirstWord(line)) == kDirKeyword; }
 
-DirLine ParseDirLine(const std::string& line) {
-  std::string value = CollapseBlanks(platform::ValueAfterEquals(line));
+DirLine ParseDirLine(const std::string& line, const std::function<bool(const std::string&)>& isDirectory) {
+  const std::string value = WithoutTrailingBlanks(platform::ValueAfterEquals(line));
 
   DirLine result;
-  std::size_t blank = value.find(' ');
+  std::string path = value;
+  std::size_t blank = value.find_last_of(" \t");
   if (blank == std::string::npos) {
     result.DirCode = value.substr(0, kCodeLength);
   } else {
     result.DirCode = value.substr(blank + 1, kCodeLength);
-    value.erase(blank, 1 + kCodeLength);
+    path = WithoutTrailingBlanks(value.substr(0, blank));
   }
   result.DirCode.resize(kCodeLength, ' ');
 
-  if (value.find('.') == std::string::npos) value += kAllFiles;
-  result.SearchMask = value.substr(0, kDirLineCapacity);
+  std::string mask = path;
+  const bool directory = isDirectory(path);
+  if (directory && !path.empty() && path.back() == '/')
+    mask += kAllNames;
+  else if (directory || path.find('.') == std::string::npos)
+    mask += std::string("/") + kAllNames;
+  result.SearchMask = mask.substr(0, kDirLineCapacity);
   return result;
 }
 

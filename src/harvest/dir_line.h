@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace harvest {
@@ -14,14 +15,16 @@ struct DirLine {
   std::string DirCode;     // exactly 3 characters
 };
 
-// True when the first three characters, in capitals, are "DIR".
+// True when the line's first word, in capitals, is "DIR".
 bool IsDirLine(const std::string& line);
 
-// The strict parse of "DIR = path CODE": everything up to the character after
-// the first "=" goes, runs of blanks become one, the three characters after the
-// first blank are the code and leave the path, and a path without a full stop
-// gets "/*.*".
-DirLine ParseDirLine(const std::string& line);
+// "DIR = path CODE": the value after the "=" and its blanks, without trailing
+// blanks; the code is the first three characters of its last word and the
+// path everything before that word (a value of one word is the path, and its
+// first three characters the code). A path that names a directory is searched
+// whole ("/*.*" added); any other path is a mask, and gets "/*.*" only when it
+// holds no full stop.
+DirLine ParseDirLine(const std::string& line, const std::function<bool(const std::string&)>& isDirectory);
 
 // The mask cut after its last "/", the "/" kept; "./" when it holds none, and
 // "./" put in front of one that begins with "-".

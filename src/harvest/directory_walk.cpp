@@ -1,9 +1,11 @@
 #include "harvest/directory_walk.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "console/exit_handler.h"
 #include "console/run_log.h"
+#include "harvest/archive_name.h"
 #include "harvest/dir_line.h"
 #include "harvest/walk_queue.h"
 #include "platform/dir_search.h"
@@ -21,6 +23,7 @@ constexpr const char* kEndSearching = "end of file_id.diz searching...";
 constexpr const char* kSearchingIn = "searching in ";
 constexpr const char* kNameTooLong = "name too long, not listed: ";
 constexpr const char* kNameUnfit = "name unfit for the list, not listed: ";
+constexpr const char* kNotSearched = "directory not searched: ";
 constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
 
 bool IsSkipped(const platform::DirectoryEntry& entry) {
@@ -28,30 +31,29 @@ bool IsSkipped(const platform::DirectoryEntry& entry) {
          entry.Name == "." || entry.Name == "..";
 }
 
-// A name that begins with a blank would read back as a continuation line, and a
-// carriage return, line feed or Ctrl-Z inside one would end the line or the
-// whole list.
-bool FitsTheCatalogue(const std::string& name) {
-  return name[0] != ' ' && name.find_first_of("\r\n\x1a") == std::string::npos;
-}
-
 // The name for a log line: control characters shown as "?".
 std::string Printable(std::string name) {
   for (char& c : name)
-    if (static_cast<unsigned char>(c) < ' ') c = '?';
+    if (static_cast<unsigned char>(c) < ' ' || c == 127) c = '?';
   return name;
 }
 
 // True when the closed catalogue holds no byte.
 bool CatalogueIsEmpty() { return platform::FileSize(state::Settings.OutputFile) == 0; }
 
-void HarvestDirectory(const std::string& line, WalkQueue& queue) {
-  const DirLine dir = ParseDirLine(line);
-  queue.AddLogLine(kSearchingIn + dir.SearchMask);
+// Adds to `searched` what the line searched, for the screen of exit 7.
+void HarvestDirectory(const std::string& line, std::vector<std::string>& searched, WalkQueue& queue) {
+  const DirLine dir = ParseDirLine(line, platform::IsDirectory);
+  searched.push_back(kSearchingIn + dir.SearchMask);
+  queue.AddLogLine(searched.back());
   platform::DirectorySearch search;
-  WalkSearch(
-      search, dir.SearchMask, [&](const platform::DirectoryEntry& entry) { queue.AddEntry(entry, dir); },
+  const std::string notSearched = WalkSearch(
+      search, dir.SearchMask,
+      [&](const platform::DirectoryEntry& entry, const std::string& listed) { queue.AddEntry(entry, listed, dir); },
       [&queue](const std::string& message) { queue.AddLogLine(message); });
+  if (notSearched.empty()) return;
+  queue.AddWarning(notSearched);
+  searched.push_back(notSearched);
 }
 
 // One archiver at a time until every worker has a work directory of its own:
@@ -59,30 +61,46 @@ void HarvestDirectory(const std::string& line, WalkQueue& queue) {
 std::size_t UsableWorkers() { return std::min<std::size_t>(state::WorkerCount, 1); }
 }  // namespace
 
-void WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
-                const std::function<void(const platform::DirectoryEntry&)>& harvestEntry,
-                const std::function<void(const std::string&)>& logLine) {
+std::string NotSearchedLine(const std::string& searchMask, const std::string& reason) {
+  return kNotSearched + DirectoryPart(searchMask) + " - " + reason;
+}
+
+std::string WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
+                       const std::function<void(const platform::DirectoryEntry&, const std::string&)>& harvestEntry,
+                       const std::function<void(const std::string&)>& logLine) {
   for (bool found = search.FindFirst(searchMask);; found = search.FindNext()) {
     for (const std::string& name : search.PassedOver()) logLine(kNameTooLong + Printable(name));
     if (!found) break;
     const platform::DirectoryEntry& entry = search.Entry();
     if (IsSkipped(entry)) continue;
-    if (!FitsTheCatalogue(entry.Name)) {
-      logLine(kNameUnfit + Printable(entry.Name));
-      continue;
+    std::string listed;
+    switch (ListedName(entry.Name, listed)) {
+      case NameFitness::Fit:
+        harvestEntry(entry, listed);
+        break;
+      case NameFitness::TooLong:
+        logLine(kNameTooLong + Printable(entry.Name));
+        break;
+      case NameFitness::Unfit:
+        logLine(kNameUnfit + Printable(entry.Name));
+        break;
     }
-    harvestEntry(entry);
   }
+  if (search.FailureReason().empty()) return std::string();
+  const std::string line = NotSearchedLine(searchMask, search.FailureReason());
+  logLine(line);
+  return line;
 }
 
 void HarvestDescriptions() {
   console::WriteTimed(kBeginSearching);
   platform::TextFile& config = state::ConfigFile;
+  std::vector<std::string> searched;
   {
     WalkQueue queue(UsableWorkers());
     while (!config.AtEnd()) {
       std::string line = config.ReadLine(kDirLineCapacity);
-      if (IsDirLine(line)) HarvestDirectory(line, queue);
+      if (IsDirLine(line)) HarvestDirectory(line, searched, queue);
     }
     queue.Finish();
   }
@@ -90,7 +108,8 @@ void HarvestDescriptions() {
   config.Close();
   state::CatalogueFile.Close();
   if (!CatalogueIsEmpty()) return;
-  console::Halt(console::ExitCode::NothingCatalogued, {}, {console::Stamped(kNothingCatalogued)});
+  searched.insert(searched.begin(), {"", kNothingCatalogued});
+  console::Halt(console::ExitCode::NothingCatalogued, searched, {console::Stamped(kNothingCatalogued)});
 }
 
 }  // namespace harvest

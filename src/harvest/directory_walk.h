@@ -8,15 +8,21 @@ namespace harvest {
 
 // Walks every DIR line of the configuration file and writes the unsorted
 // catalogue; closes the configuration file and the catalogue, and halts with
-// exit code 7 when nothing was catalogued.
+// exit code 7 when nothing was catalogued, showing what was searched.
 void HarvestDescriptions();
 
-// The walk over one search: hands on a log line for every name the search
-// passed over ("name too long") and every name unfit for the catalogue, skips
-// directories, volume labels, "." and "..", and hands each other entry to
-// `harvestEntry`.
-void WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
-                const std::function<void(const platform::DirectoryEntry&)>& harvestEntry,
-                const std::function<void(const std::string&)>& logLine);
+// The walk over one search: hands on a log line for every name too long for
+// the list (passed over by the search or measured in the list's characters)
+// and every name unfit for it, skips directories, volume labels, "." and "..",
+// and hands each other entry with its listed name to `harvestEntry`. A
+// directory that could not be read gets a log line with the reason; that line
+// is returned too, for the screen (empty when the directory was read).
+std::string WalkSearch(
+    platform::DirectoryListing& search, const std::string& searchMask,
+    const std::function<void(const platform::DirectoryEntry&, const std::string& listedName)>& harvestEntry,
+    const std::function<void(const std::string&)>& logLine);
+
+// "directory not searched: " + the mask's directory + " - " + the reason.
+std::string NotSearchedLine(const std::string& searchMask, const std::string& reason);
 
 }  // namespace harvest

@@ -30,17 +30,25 @@ WalkQueue::~WalkQueue() {
 
 void WalkQueue::AddLogLine(const std::string& message) {
   Item item;
-  item.LogLine = message;
+  item.Line = message;
   Add(std::move(item), true);
 }
 
-void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
+void WalkQueue::AddWarning(const std::string& line) {
   Item item;
-  item.IsEntry = true;
+  item.Of = Item::Kind::Warning;
+  item.Line = line;
+  Add(std::move(item), true);
+}
+
+void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir) {
+  Item item;
+  item.Of = Item::Kind::Entry;
   item.Entry = entry;
-  item.PaddedName = PaddedName(entry.Name);
+  item.PaddedName = PaddedName(listedName);
   item.DirCode = dir.DirCode;
-  const std::string archiveExt = ArchiveExt(item.PaddedName);
+  const std::string realPaddedName = PaddedName(entry.Name);
+  const std::string archiveExt = ArchiveExt(realPaddedName);
   item.Selected = IsSelected(archiveExt, state::Settings.ScanExt);
   if (!item.Selected) {
     Add(std::move(item), true);
@@ -48,7 +56,7 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const DirLine& d
   }
   item.Outcome = std::make_unique<ArchiveOutcome>();
   ArchiveOutcome* outcome = item.Outcome.get();
-  ArchiveJob job{dir.SearchMask, item.PaddedName, archiveExt};
+  ArchiveJob job{dir.SearchMask, realPaddedName, archiveExt};
   while (order_.Waiting() >= window_) AwaitFront();
   const std::size_t ticket = order_.Add(std::move(item), false);
   workers_.Submit(ticket, [outcome, job](std::size_t) { *outcome = HarvestArchive(job); });
@@ -75,12 +83,18 @@ void WalkQueue::AwaitFront() {
 }
 
 void WalkQueue::Commit(Item& item) {
-  if (!item.IsEntry) {
-    console::WriteTimed(item.LogLine);
-    return;
+  switch (item.Of) {
+    case Item::Kind::LogLine:
+      console::WriteTimed(item.Line);
+      break;
+    case Item::Kind::Warning:
+      console::ShowWarning(item.Line);
+      break;
+    case Item::Kind::Entry:
+      console::ShowCurrentFile(item.Entry.Name);
+      if (item.Selected) CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+      break;
   }
-  console::ShowCurrentFile(item.Entry.Name);
-  if (item.Selected) CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
 }
 
 }  // namespace harvest

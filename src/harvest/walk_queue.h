@@ -24,17 +24,20 @@ class WalkQueue {
   WalkQueue& operator=(const WalkQueue&) = delete;
 
   void AddLogLine(const std::string& message);
-  // Shows the entry on the screen in its turn and, when selected, catalogues it.
-  void AddEntry(const platform::DirectoryEntry& entry, const DirLine& dir);
+  // A line about the harvest for the screen's warning row.
+  void AddWarning(const std::string& line);
+  // Shows the entry on the screen in its turn and, when selected, catalogues it
+  // under its listed name; the archivers get its real one.
+  void AddEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir);
   // Waits for every archive and commits everything still waiting.
   void Finish();
 
  private:
   struct Item {
-    std::string LogLine;  // a log line when not an entry
-    bool IsEntry = false;
+    enum class Kind { LogLine, Warning, Entry } Of = Kind::LogLine;
+    std::string Line;  // a log line or a warning
     platform::DirectoryEntry Entry;
-    std::string PaddedName;
+    std::string PaddedName;  // the listed name's
     std::string DirCode;
     bool Selected = false;
     std::unique_ptr<ArchiveOutcome> Outcome;  // filled by a worker

@@ -1,6 +1,8 @@
 #include "platform/dir_search.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -77,9 +79,13 @@ bool DirectorySearch::FindFirst(const std::string& mask) {
   names_.clear();
   next_ = 0;
   passedOver_.clear();
+  failureReason_.clear();
 
   DIR* dir = ::opendir(directory_.empty() ? "." : directory_.c_str());
-  if (!dir) return false;
+  if (!dir) {
+    failureReason_ = std::strerror(errno);
+    return false;
+  }
   while (dirent* found = ::readdir(dir)) {
     std::string name = found->d_name;
     if (MatchesDosWildcard(name, pattern)) names_.push_back(name);
@@ -97,7 +103,7 @@ bool DirectorySearch::FindNext() {
 bool DirectorySearch::Advance() {
   while (next_ < names_.size()) {
     const std::string& name = names_[next_++];
-    if (name.size() > kLongestEntryName) {
+    if (name.size() > kLongestEntryBytes) {
       passedOver_.push_back(name);
       continue;
     }

@@ -13,6 +13,11 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool TryDelete(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 void Delete(const std::string& path) {

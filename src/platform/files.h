@@ -7,6 +7,9 @@ namespace platform {
 // True when something of that name exists (file, directory or anything else).
 bool PathExists(const std::string& path);
 
+// True when the path names a directory, or a symbolic link to one.
+bool IsDirectory(const std::string& path);
+
 // Deletes a file; false (with errno set) when that fails.
 bool TryDelete(const std::string& path);
 // Deletes a file; a failure goes to the I/O failure hook.

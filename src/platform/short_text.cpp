@@ -22,10 +22,22 @@ std::string RightAligned(const std::string& text, long width) {
 
 std::string RightAligned(long long value, long width) { return RightAligned(std::to_string(value), width); }
 
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+std::string FirstWord(const std::string& line) {
+  std::size_t start = 0;
+  while (start < line.size() && IsBlankOrTab(line[start])) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !IsBlankOrTab(line[end]) && line[end] != '=') ++end;
+  return line.substr(start, end - start);
+}
+
 std::string ValueAfterEquals(const std::string& line) {
   std::size_t equals = line.find('=');
-  std::size_t cut = equals == std::string::npos ? 1 : equals + 2;
-  return cut < line.size() ? line.substr(cut) : std::string();
+  if (equals == std::string::npos) return line;
+  std::size_t start = equals + 1;
+  while (start < line.size() && IsBlankOrTab(line[start])) ++start;
+  return line.substr(start);
 }
 
 }  // namespace platform

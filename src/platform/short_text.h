@@ -18,8 +18,15 @@ std::string Padded(std::string text, long width);
 std::string RightAligned(const std::string& text, long width);
 std::string RightAligned(long long value, long width);
 
-// The value of a "KEY = value" line: everything from the second character after
-// the first "=", or from the second character when the line holds none.
+// A blank or a tab: what separates the words of a configuration line.
+bool IsBlankOrTab(char c);
+
+// The first word of a configuration line: after its leading blanks and tabs, up
+// to the next blank, tab or "=".
+std::string FirstWord(const std::string& line);
+
+// The value of a "KEY = value" line: the text after the first "=" without the
+// blanks and tabs that follow it, or the whole line when it holds no "=".
 std::string ValueAfterEquals(const std::string& line);
 
 }  // namespace platform

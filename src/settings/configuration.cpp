@@ -37,27 +37,33 @@ const char* const kValidationMessages[] = {
     "line \"LzhExe\" not found or value is invalid - program halted!",
 };
 
+// Blanks and tabs removed wherever they stand.
 std::string RemoveBlanks(const std::string& text) {
   std::string result;
   for (char c : text)
-    if (c != ' ') result += c;
+    if (!platform::IsBlankOrTab(c)) result += c;
   return result;
 }
 
-std::string RemoveLeadingBlanks(const std::string& text) {
-  std::size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
+// A text value (HEADER, UNKNOWNCODE, COMMENT, DATE): tabs become blanks, and
+// the value starts at its first character that is not a blank.
+std::string TextValue(std::string value) {
+  for (char& c : value)
+    if (c == '\t') c = ' ';
+  std::size_t first = value.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : value.substr(first);
 }
 
-// The text after the first "=", or the whole line when it holds none.
-std::string ValueOf(const std::string& line) {
-  std::size_t equals = line.find('=');
-  return equals == std::string::npos ? line : line.substr(equals + 1);
+// A character below 32 or 127 other than a tab: a value holding one is
+// invalid, so a NUL never makes a shorter file name and nothing of the kind
+// reaches the list.
+bool HoldsControlCharacter(const std::string& value) {
+  for (char c : value)
+    if ((static_cast<unsigned char>(c) < ' ' && c != '\t') || c == 127) return true;
+  return false;
 }
 
 char FirstCharacter(const std::string& text) { return text.empty() ? 0 : text[0]; }
-
-bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool IsYesNo(char c) { return c == 'Y' || c == 'N'; }
 
@@ -97,41 +103,28 @@ bool NamesAWorkFile(const std::string& name) {
 }
 }  // namespace
 
-void ApplyConfigurationLine(std::string line, SettingsRecord& s) {
-  auto takes = [&line](const char* key) {
-    return !line.empty() && line[0] != ';' && UpperCase(line).find(key) != std::string::npos;
-  };
+void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
+  const std::string key = UpperCase(platform::FirstWord(line));
+  const std::string value = ValueAfterEquals(line);
+  const bool invalid = HoldsControlCharacter(value);
 
-  if (takes("FIRSTCODE")) {
-    line = RemoveBlanks(ValueAfterEquals(line));
-    long value = 0;
-    s.FirstCode = ParseWholeNumber(line, value) && value >= 0 && value <= 255
-                      ? static_cast<uint8_t>(value)
+  if (key == "FIRSTCODE") {
+    long number = 0;
+    s.FirstCode = !invalid && ParseWholeNumber(RemoveBlanks(value), number) && number >= 0 && number <= 255
+                      ? static_cast<uint8_t>(number)
                       : 0;
-  }
-  if (takes("HEADER")) {
-    s.Header = (Padded(RemoveLeadingBlanks(ValueOf(line)), s.FirstCode + 1) + ".").substr(0, kTextCapacity);
-    line.clear();
-  }
-  if (takes("UNKNOWNCODE")) {
-    s.UnknownCode = Padded(RemoveLeadingBlanks(ValueOf(line)), 3).substr(0, 3);
-    line.clear();
-  }
-  if (takes("COMMENT")) {
-    s.Comment = Padded("  " + RemoveLeadingBlanks(ValueOf(line)), s.FirstCode - 32L).substr(0, kTextCapacity);
-    line.clear();
-  }
-  if (takes("DATE") && !BeginsWith(UpperCase(line), "FORCE") && !BeginsWith(UpperCase(line), "ADD")) {
-    s.DateForm = FirstCharacter(RemoveLeadingBlanks(ValueOf(line)));
-    line.clear();
-  }
-  if (takes("FILE") && UpperCase(line.substr(0, 3)) != "DIR") {
-    s.OutputFile = RemoveBlanks(ValueOf(line)).substr(0, kOutputFileCapacity);
-    line.clear();
-  }
-  if (takes("SORT")) {
-    s.SortMode = RemoveBlanks(ValueOf(line).substr(0, 3));
-    line.clear();
+  } else if (key == "HEADER") {
+    s.Header = invalid ? std::string() : TextValue(value) + ".";
+  } else if (key == "UNKNOWNCODE") {
+    s.UnknownCode = invalid ? std::string() : Padded(TextValue(value), 3).substr(0, 3);
+  } else if (key == "COMMENT") {
+    s.Comment = invalid ? std::string() : "  " + TextValue(value);
+  } else if (key == "DATE") {
+    s.DateForm = invalid ? 0 : FirstCharacter(TextValue(value));
+  } else if (key == "FILE") {
+    s.OutputFile = invalid ? std::string() : RemoveBlanks(value).substr(0, kOutputFileCapacity);
+  } else if (key == "SORT") {
+    s.SortMode = invalid ? std::string() : RemoveBlanks(value.substr(0, 3));
   }
   struct YesNoKey {
     const char* key;
@@ -141,12 +134,16 @@ void ApplyConfigurationLine(std::string line, SettingsRecord& s) {
                                         {"ADD_REAL_DATE", &SettingsRecord::AddRealDate},
                                         {"SCANEXT", &SettingsRecord::ScanExt},
                                         {"LZHEXE", &SettingsRecord::LzhExe}};
-  for (const YesNoKey& k : kYesNoKeys) {
-    if (takes(k.key)) {
-      s.*(k.field) = FirstCharacter(RemoveBlanks(ValueOf(line)));
-      line.clear();
-    }
+  for (const YesNoKey& k : kYesNoKeys)
+    if (key == k.key) s.*(k.field) = invalid ? 0 : FirstCharacter(RemoveBlanks(value));
+}
+
+void PadTextValues(SettingsRecord& s) {
+  if (!s.Header.empty()) {
+    const std::string text = s.Header.substr(0, s.Header.size() - 1);  // without its "."
+    s.Header = (Padded(text, s.FirstCode + 1) + ".").substr(0, kTextCapacity);
   }
+  if (!s.Comment.empty()) s.Comment = Padded(s.Comment, s.FirstCode - 32L).substr(0, kTextCapacity);
 }
 
 int FirstFailedRule(const SettingsRecord& s) {
@@ -185,6 +182,7 @@ void ReadConfiguration() {
   while (!state::ConfigFile.AtEnd())
     ApplyConfigurationLine(state::ConfigFile.ReadLine(kConfigLineCapacity), state::Settings);
   state::ConfigFile.Close();
+  PadTextValues(state::Settings);
 
   console::LogStamp(console::StampKind::TimeOfDay);
   if (int rule = FirstFailedRule(state::Settings)) {

@@ -14,7 +14,14 @@ void ReadConfiguration();
 constexpr std::size_t kConfigLineCapacity = 82;
 
 // Applies one configuration line (as read, at most 82 characters) to settings.
-void ApplyConfigurationLine(std::string line, state::SettingsRecord& settings);
+// A key is the first word of its line, in any letter case; a value holding a
+// control character other than a tab leaves its key not found.
+void ApplyConfigurationLine(const std::string& line, state::SettingsRecord& settings);
+
+// Once the whole file is read: the header padded to FIRSTCODE + 1 characters and
+// ended by ".", the comment padded to FIRSTCODE - 32 characters, so FIRSTCODE may
+// stand anywhere in the file.
+void PadTextValues(state::SettingsRecord& settings);
 
 // The number (1 to 11) of the first validation rule that fails, or 0.
 int FirstFailedRule(const state::SettingsRecord& settings);

@@ -7,9 +7,9 @@ namespace state {
 // The values of the configuration file's eleven keys. 0 and empty mean "not found".
 struct SettingsRecord {
   uint8_t FirstCode = 0;    // FIRSTCODE, 74..80
-  std::string Header;       // HEADER, padded and ended by "."
+  std::string Header;       // HEADER, ended by "." (padded once the file is read)
   std::string UnknownCode;  // UNKNOWNCODE, 3 characters
-  std::string Comment;      // COMMENT, two blanks first, padded
+  std::string Comment;      // COMMENT, two blanks first (padded once the file is read)
   char DateForm = 0;        // DATE, 'E' or 'F'
   std::string OutputFile;   // FILE
   std::string SortMode;     // SORT, "D", "N" or "DN"

@@ -1,8 +1,11 @@
 #!/bin/sh
-# Checks the archiver stand-ins (archivers/pkunzip, arj, lha, attrib) against
-# real archives made here, under each set of real tools they may fall back to.
+# Checks the archiver stand-ins (pkunzip, arj, lha and attrib, as built in
+# BUILD/standins) against real archives made here: pkunzip and lha reading
+# in-process, and each of them under every set of real tools it may fall back
+# to, with the in-process reader switched off (TARVELL_STANDIN_NO_LIBARCHIVE)
+# so that the real archivers' road meets every hostile archive too.
 #
-# usage: standins_test.sh [ARCHIVERS_DIR]
+# usage: standins_test.sh [STANDINS_DIR]
 #
 # Every case runs a stand-in in a fresh empty directory and then checks that
 # the directory holds exactly the expected ./file_id.diz (or nothing), that
@@ -11,12 +14,12 @@
 
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-A=$(cd "${1:-$here/../../archivers}" && pwd) || exit 1
+A=$(cd "${1:-$here/../../build/standins}" && pwd) || exit 1
 
 # Tools needed to make the archives and to run the stand-ins under.
 missing=
-for pair in zip:zip unzip:unzip arj:arj lhasa:lhasa jlha:jlha-utils \
-	7z:p7zip-full bsdtar:libarchive-tools python3:python3; do
+for pair in zip:zip unzip:unzip unzipsfx:unzip arj:arj lhasa:lhasa jlha:jlha-utils \
+	7z:p7zip-full python3:python3; do
 	command -v "${pair%%:*}" >/dev/null 2>&1 || missing="$missing ${pair#*:}"
 done
 if [ -n "$missing" ]; then
@@ -53,6 +56,9 @@ dz D_MIX 'Mixed-case File_Id.Diz\r\n'
 dz D_SUB 'the one in SUB/, never taken\r\n'
 dz D_DECOY 'decoy archive picked by a wildcard\r\n'
 dz D_X 'x\r\n'
+dz D_SDI 'DESC.SDI of a file area\r\n'
+dz D_IMP 'IMPLODED FILE_ID.DIZ\r\nfrom an early-1990s PKZIP\r\n'
+dz D_LZ4 'stored by LArc\r\n'
 head -c 1048576 /dev/zero | tr '\0' 'M' >"$W/D_MAX"
 head -c 1048577 /dev/zero | tr '\0' 'O' >"$W/D_OVER"
 head -c 2097152 /dev/zero | tr '\0' 'B' >"$W/D_BIG"
@@ -87,6 +93,20 @@ put FILE_ID.DIZ D_UP; (cd "$ST" && zip -q -X -P secret "$SRC/CRYPT.ZIP" FILE_ID.
 ln -s /etc/passwd "$ST/FILE_ID.DIZ"; (cd "$ST" && zip -q -X --symlinks "$SRC/SYMLINK.ZIP" FILE_ID.DIZ); clear_stage
 (cd "$SRC" && { stub >TOOL.EXE; printf 'just text\r\n' >NOTES.TXT; : >NULL.ZIP; })
 { stub; cat "$SRC/UP.ZIP"; } >"$SRC/SFX.EXE"
+# A real self-extractor: unzip's own stub in front, the offsets adjusted.
+cat "$(command -v unzipsfx)" "$SRC/UP.ZIP" >"$SRC/UNZIPSFX.EXE" && zip -q -A "$SRC/UNZIPSFX.EXE"
+# Where file areas keep descriptions: DESC.SDI, and one wrapping directory.
+put DESC.SDI D_SDI; put README.TXT README; zipit SDI.ZIP DESC.SDI README.TXT
+put desc.sdi D_SDI; zipit SDILOW.ZIP desc.sdi
+put DESC.SDI D_SDI; put FILE_ID.DIZ D_UP; zipit SDITOO.ZIP DESC.SDI FILE_ID.DIZ
+put GAME/FILE_ID.DIZ D_SUB; put GAME/README.TXT README; zipit WRAP.ZIP GAME GAME/FILE_ID.DIZ GAME/README.TXT
+put GAME/FILE_ID.DIZ D_SUB; put DESC.SDI D_SDI; zipit WRAPSDI.ZIP GAME/FILE_ID.DIZ DESC.SDI
+put GAME/FILE_ID.DIZ D_SUB; put README.TXT README; zipit WRAPTOP.ZIP GAME/FILE_ID.DIZ README.TXT
+put A/FILE_ID.DIZ D_SUB; put B/FILE_ID.DIZ D_SUB; zipit WRAP2.ZIP A/FILE_ID.DIZ B/FILE_ID.DIZ
+put GAME/SUB/FILE_ID.DIZ D_SUB; zipit WRAPDEEP.ZIP GAME/SUB/FILE_ID.DIZ
+put GAME/FILE_ID.DIZ D_SUB; put GAME/file_id.diz D_SUB; zipit WRAPTWO.ZIP GAME/FILE_ID.DIZ GAME/file_id.diz
+put 'G*/FILE_ID.DIZ' D_SUB; zipit WRAPWILD.ZIP 'G*/FILE_ID.DIZ'
+put FILE_ID.DIZ D_UP; put file_id.diz D_LOW; zipit CASES.ZIP FILE_ID.DIZ file_id.diz
 { stub; cat "$SRC/LOW.ZIP"; } >"$SRC/SFXA.EXE" && zip -q -A "$SRC/SFXA.EXE"
 # The decoys answer to the wildcard that the real name would be.
 put FILE_ID.DIZ D_DECOY; zipit A1.ZIP FILE_ID.DIZ
@@ -118,6 +138,32 @@ z('ALIKE.ZIP', [('FILE_ID.DIZ.BAK', up), ('XFILE_ID.DIZ', up), ('FILE_ID.DI', up
 z('DIRNAMED.ZIP', [('FILE_ID.DIZ/', b''), ('FILE_ID.DIZ/x', up)])
 import warnings; warnings.simplefilter('ignore')
 z('TWICE.ZIP', [('FILE_ID.DIZ', up), ('FILE_ID.DIZ', b'second\r\n')])
+# Implode (method 6), which PKZIP 1.x wrote and libarchive does not read: made
+# here with no repeats found, so every byte is a literal (a 1 bit and its 8
+# bits, least significant first) after the length and distance trees (64
+# codes of 6 bits each, never used), with a 4 KiB window and no literal tree.
+def implode_literals(data):
+    trees = bytes([3, 0xF5, 0xF5, 0xF5, 0xF5]) * 2
+    bits, count, out = 0, 0, bytearray(trees)
+    for b in data:
+        bits |= (1 | (b << 1)) << count
+        count += 9
+        while count >= 8:
+            out.append(bits & 0xFF); bits >>= 8; count -= 8
+    if count: out.append(bits)
+    return bytes(out)
+def zip_raw(name, member, data, method, packed):
+    import zlib
+    crc, nm = zlib.crc32(data), member.encode()
+    local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 10, 0, method, 0, 0x21, crc, len(packed),
+                        len(data), len(nm), 0) + nm
+    central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 10, 10, 0, method, 0, 0x21, crc,
+                          len(packed), len(data), len(nm), 0, 0, 0, 0, 0x20, 0) + nm
+    body = local + packed
+    end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), len(body), 0)
+    open(src + '/' + name, 'wb').write(body + central + end)
+imp = open(w + '/D_IMP', 'rb').read()
+zip_raw('IMPLODE.ZIP', 'FILE_ID.DIZ', imp, 6, implode_literals(imp))
 # A listed size of 100 bytes in front of 3 MiB of data.
 with zipfile.ZipFile(src + '/LIE.ZIP', 'w', zipfile.ZIP_DEFLATED) as f:
     f.writestr('FILE_ID.DIZ', b'L' * (3 << 20))
@@ -134,6 +180,8 @@ put File_Id.Diz D_MIX; arjit MIXED.ARJ File_Id.Diz
 put FILE_ID.DIZ D_UP; (cd "$ST" && arj a -2d "$SRC/DOS.ARJ" FILE_ID.DIZ >/dev/null); clear_stage
 put README.TXT README; arjit NODIZ.ARJ README.TXT
 put SUB/FILE_ID.DIZ D_SUB; arjit SUBONLY.ARJ SUB/FILE_ID.DIZ
+put DESC.SDI D_SDI; arjit SDI.ARJ DESC.SDI
+put GAME/FILE_ID.DIZ D_SUB; put README.TXT README; arjit WRAPTOP.ARJ GAME/FILE_ID.DIZ README.TXT
 # arj matches names in any directory unless told otherwise: here the SUB/
 # member comes last and would win.
 put SUB/FILE_ID.DIZ D_SUB; put FILE_ID.DIZ D_UP; arjit SUBTOO.ARJ FILE_ID.DIZ SUB/FILE_ID.DIZ
@@ -156,6 +204,8 @@ put file_id.diz D_LOW; lzhit LOW.LZH file_id.diz && mv "$SRC/LOW.LZH" "$SRC/LOW.
 put File_Id.Diz D_MIX; LZHCMD=a2 lzhit MIXED.LZH File_Id.Diz
 put README.TXT README; lzhit NODIZ.LZH README.TXT
 put SUB/FILE_ID.DIZ D_SUB; lzhit SUBONLY.LZH SUB/FILE_ID.DIZ
+put DESC.SDI D_SDI; lzhit SDI.LZH DESC.SDI
+put GAME/FILE_ID.DIZ D_SUB; put README.TXT README; lzhit WRAPTOP.LZH GAME/FILE_ID.DIZ README.TXT
 put SUB/FILE_ID.DIZ D_SUB; put FILE_ID.DIZ D_UP; lzhit SUBTOO.LZH SUB/FILE_ID.DIZ FILE_ID.DIZ
 put FILE_ID.DIZ D_BIG; lzhit BIG.LZH FILE_ID.DIZ
 put FILE_ID.DIZ D_MAX; lzhit MAX.LZH FILE_ID.DIZ
@@ -197,16 +247,18 @@ lzh('SYMLINK.LZH', member(b'FILE_ID.DIZ|/etc/passwd', b'', mode=0o120777, method
 lzh('ABSOLUTE.LZH', member(b'FILE_ID.DIZ', b'absolute\r\n', dirname=b'/tmp'))
 lzh('CLIMB.LZH', member(b'FILE_ID.DIZ', b'x\r\n', dirname=b'..'))
 lzh('TWICE.LZH', member(b'FILE_ID.DIZ', up), member(b'FILE_ID.DIZ', b'second\r\n'))
+# -lz4- is LArc's stored method: lhasa and 7z read it, libarchive does not.
+lzh('LZ4.LZH', member(b'FILE_ID.DIZ', open(w + '/D_LZ4', 'rb').read(), method=b'-lz4-'))
 EOF
 SRCLIST=$(ls -A "$SRC")
 
-# ---- Tool sets: a directory of links to just the tools a stand-in may see,
-# plus what the stand-ins themselves use.
+# ---- Tool sets: a directory of links to just the real tools a stand-in may
+# see (none of them needs anything else).
 toolset() {
 	d=$W/bin/$1
 	shift
 	mkdir "$d" || exit 1
-	for t in mv rm ln chmod dirname readlink "$@"; do
+	for t in "$@"; do
 		case $t in
 		*=*) ln -s "${t#*=}" "$d/${t%%=*}" ;;
 		*) ln -s "$(command -v "$t")" "$d/$t" ;;
@@ -216,7 +268,6 @@ toolset() {
 toolset none
 toolset unzip unzip
 toolset 7z 7z
-toolset bsdtar bsdtar
 toolset arj arj
 toolset lhasa lhasa
 toolset lha-lhasa lha="$(command -v lhasa)"
@@ -224,10 +275,15 @@ toolset lha-jlha lha="$(command -v jlha)"
 toolset lha-jlha-7z lha="$(command -v jlha)" 7z
 
 # run TOOLSET CMD...: run a command in a fresh $BOX/run with only TOOLSET on
-# PATH and an empty TMPDIR; status in $st, output in $W/out.
+# PATH and an empty TMPDIR; status in $st, output in $W/out. With $ROAD set
+# to tools, the stand-in takes the real archivers' road for every archive.
+ROAD=lib
 run() {
 	rm -rf "$BOX/run" && mkdir "$BOX/run" || exit 1
 	(cd "$BOX/run" && PATH=$W/bin/$1 TMPDIR=$W/tmp && export TMPDIR && shift &&
+		if [ "$ROAD" = tools ]; then
+			TARVELL_STANDIN_NO_LIBARCHIVE=1 && export TARVELL_STANDIN_NO_LIBARCHIVE
+		fi &&
 		exec "$TIMEOUT" 30 "$@") >"$W/out" 2>&1
 	st=$?
 }
@@ -254,19 +310,26 @@ check() {
 	if [ -z "$why" ]; then ok "$1"; else bad "$1" "$why"; fi
 }
 
-# table STANDIN TOOLSET: run every case "WANT ARCHIVE" read from stdin. A
-# tool set without a usable tool (none; lha-jlha, whose lha is jlha) finds
-# nothing, so there every case must leave nothing.
+# table STANDIN TOOLSET ROAD: run every case "WANT ARCHIVE" read from stdin.
+# A WANT starting with + is reached only through a real archiver (libarchive
+# does not read that archive). A tool set without a usable tool (none;
+# lha-jlha, whose lha is jlha) finds nothing there, and on the tools road
+# nothing at all.
 table() {
+	ROAD=$3
 	while read -r want arc; do
-		case $2 in none | lha-jlha) want=- ;; esac
+		case $want in +*) want=${want#+}; real=1 ;; *) real= ;; esac
+		case $2 in none | lha-jlha)
+			if [ "$3" = tools ] || [ -n "$real" ]; then want=-; fi ;;
+		esac
 		case $1 in
 		pkunzip) run "$2" "$A/pkunzip" "$SRC/$arc" file_id.diz ;;
 		arj) run "$2" "$A/arj" e -he -y "$SRC/$arc" file_id.diz ;;
 		lha) run "$2" "$A/lha" e "$SRC/$arc" file_id.diz ;;
 		esac
-		check "$1 [$2] $arc" "$want"
+		check "$1 [$2, $3] $arc" "$want"
 	done
+	ROAD=lib
 }
 
 zip_cases='D_UP UP.ZIP
@@ -275,10 +338,23 @@ D_MIX MIXED.ZIP
 D_UP DOS.ZIP
 D_UP SFX.EXE
 D_LOW SFXA.EXE
+D_UP UNZIPSFX.EXE
 D_UP SUBTOO.ZIP
+D_SUB SUBONLY.ZIP
 D_MAX MAX.ZIP
+D_SDI SDI.ZIP
+D_SDI SDILOW.ZIP
+D_UP SDITOO.ZIP
+D_SUB WRAP.ZIP
+D_SDI WRAPSDI.ZIP
++D_IMP IMPLODE.ZIP
+- WRAPTOP.ZIP
+- WRAP2.ZIP
+- WRAPDEEP.ZIP
+- WRAPTWO.ZIP
+- WRAPWILD.ZIP
+- CASES.ZIP
 - NODIZ.ZIP
-- SUBONLY.ZIP
 - ALIKE.ZIP
 - DOTSLASH.ZIP
 - DIRNAMED.ZIP
@@ -313,10 +389,12 @@ D_MIX MIXED.ARJ
 D_UP DOS.ARJ
 D_UP ARJSFX.EXE
 D_UP SUBTOO.ARJ
+D_SUB SUBONLY.ARJ
+D_SDI SDI.ARJ
 D_MAX MAX.ARJ
 D_UP SETUID.ARJ
+- WRAPTOP.ARJ
 - NODIZ.ARJ
-- SUBONLY.ARJ
 - SYMLINK.ARJ
 - BIG.ARJ
 - GARBLED.ARJ
@@ -338,9 +416,12 @@ D_MIX MIXED.LZH
 D_UP UNIX.LZH
 D_UP LZHSFX.EXE
 D_UP SUBTOO.LZH
+D_SUB SUBONLY.LZH
+D_SDI SDI.LZH
 D_MAX MAX.LZH
++D_LZ4 LZ4.LZH
+- WRAPTOP.LZH
 - NODIZ.LZH
-- SUBONLY.LZH
 - SYMLINK.LZH
 - ABSOLUTE.LZH
 - BIG.LZH
@@ -356,26 +437,35 @@ D_UP a;b.LHA
 D_UP Q?.LZH
 D_UP -DASH.LZH'
 
-# Each stand-in under its first tool, each fallback, and with none at all.
-for ts in unzip 7z bsdtar none; do table pkunzip $ts <<EOF
+# pkunzip and lha read in-process (the tool set then matters only for what
+# libarchive cannot read) and take each real archiver's road; arj has only
+# the latter.
+for ts in unzip 7z none; do
+	for road in lib tools; do table pkunzip $ts $road <<EOF
 $zip_cases
 EOF
+	done
 done
-for ts in arj 7z none; do table arj $ts <<EOF
+for ts in arj 7z none; do table arj $ts tools <<EOF
 $arj_cases
 EOF
 done
 # lhasa may be installed as lha; an lha that is jlha's script is passed over.
-for ts in lhasa lha-lhasa 7z bsdtar lha-jlha-7z lha-jlha none; do table lha $ts <<EOF
+for ts in lhasa lha-lhasa 7z lha-jlha-7z lha-jlha none; do
+	for road in lib tools; do table lha $ts $road <<EOF
 $lzh_cases
 EOF
+	done
 done
 
 # lhasa drops ../ from member paths itself, so to it ../FILE_ID.DIZ is a
-# top-level FILE_ID.DIZ; 7z and bsdtar show the real path, which is refused.
-for ts in lhasa:D_X 7z:- bsdtar:-; do
-	run "${ts%:*}" "$A/lha" e "$SRC/CLIMB.LZH" file_id.diz
-	check "lha [${ts%:*}] CLIMB.LZH" "${ts#*:}"
+# top-level FILE_ID.DIZ (still only ever written to ./file_id.diz); libarchive
+# and 7z show the real path, which is refused.
+for c in lhasa:lib:- lhasa:tools:D_X 7z:tools:-; do
+	ROAD=$(echo "$c" | cut -d: -f2)
+	run "${c%%:*}" "$A/lha" e "$SRC/CLIMB.LZH" file_id.diz
+	check "lha [${c%%:*}, $ROAD] CLIMB.LZH" "${c##*:}"
+	ROAD=lib
 done
 
 # The member's mode bits (setuid here) do not come along.
@@ -389,22 +479,27 @@ for ts in arj 7z; do
 done
 
 # Relative archive names, as in ./files/game.zip, from the working directory.
-for c in "unzip pkunzip UP.ZIP" "arj arj UP.ARJ" "lhasa lha UP.LZH" "lhasa lha -DASH.LZH"; do
-	set -- $c
-	case $2 in arj) opts="e -he -y" ;; lha) opts=e ;; *) opts= ;; esac
-	run "$1" "$A/$2" $opts "../../src/$3" file_id.diz
-	check "$2 [$1] ../../src/$3" D_UP
+for ROAD in lib tools; do
+	for c in "unzip pkunzip UP.ZIP" "arj arj UP.ARJ" "lhasa lha UP.LZH" "lhasa lha -DASH.LZH"; do
+		set -- $c
+		case $2 in arj) opts="e -he -y" ;; lha) opts=e ;; *) opts= ;; esac
+		run "$1" "$A/$2" $opts "../../src/$3" file_id.diz
+		check "$2 [$1, $ROAD] ../../src/$3" D_UP
+	done
 done
+ROAD=lib
 
 # Found through PATH with the stand-ins' own directory first, and with a copy
 # of it next: each stand-in still reaches the real tool, never itself.
 cp -R "$A" "$W/copy"
+ROAD=tools
 for c in "pkunzip unzip UP.ZIP" "arj arj UP.ARJ" "lha lhasa UP.LZH" "arj 7z UP.ARJ" "lha 7z UP.LZH"; do
 	set -- $c
 	case $1 in arj) opts="e -he -y" ;; lha) opts=e ;; *) opts= ;; esac
 	run "$2" /usr/bin/env PATH="$A:$W/copy:$W/bin/$2" "$1" $opts "$SRC/$3" file_id.diz
 	check "$1 [$2] found on PATH after its own directory" D_UP
 done
+ROAD=lib
 
 # An existing ./file_id.diz: kept as it is when nothing is found, replaced
 # (read-only or not) when something is, and a link there is replaced, never

@@ -178,12 +178,13 @@ TEST(Configuration, EachInvalidValueEndsWithThree) {
     std::string override;
     std::string message;
   } cases[] = {
-      {"FIRSTCODE=78", "line \"FirsCode\" not found or value is invalid - program halted!"},
+      {"FIRSTCODE=81", "line \"FirsCode\" not found or value is invalid - program halted!"},
       {"HEADER", "line \"Header\" not found - program halted!"},
       {"UNKNOWNCODE", "line \"Unknowncode\" not found - program halted!"},
       {"COMMENT = " + std::string(45, 'c'), "line \"Comment\" not found or too long - program halted!"},
       {"DATE = e", "line \"Date\" not found or value is invalid - program halted!"},
       {"FILE =", "line \"File\" not found - program halted!"},
+      {std::string("FILE = OUT") + '\0' + ".LST", "line \"File\" not found - program halted!"},  // not OUT
       {"SORT = ND", "line \"Sort\" not found or value is invalid - program halted!"},
       {"FORCEDATE = y", "line \"ForceDate\" not found or value is invalid - program halted!"},
       {"ADD_REAL_DATE = -", "line \"Add_Real_Date\" not found or value is invalid - program halted!"},

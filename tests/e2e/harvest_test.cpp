@@ -244,23 +244,26 @@ TEST(Harvest, ForcedDatesArchiveDatesAndTenDigitSizes) {
                   "  " + std::string(60, 'x') + Blanks(10) + "   .",
                   "  " + std::string(45, 'y') + Blanks(25) + "   .",
                   dateLine,
-                  // Ten digits push the rest of the line one column to the right.
-                  "BIG.ZIP     1234567890  " + std::string(today) + Pad("  no description", 42) + "???",
+                  // Ten digits take the first of the two blanks before the date.
+                  "BIG.ZIP     1234567890 " + std::string(today) + Pad("  no description", 42) + "???",
                   dateLine}));
 }
 
 TEST(Harvest, NothingCataloguedEndsWithSeven) {
   struct Case {
     std::vector<std::string> dirLines;
-    std::vector<std::string> searched;
+    std::vector<std::string> searched;  // the log's lines after "searching in "
   } cases[] = {
       {{}, {}},
-      {{"DIR = nowhere GAM",      // no such directory
-        "DIR=area GAM",           // no blank after "=": "rea/*.*"
-        "DIR = area/new.upl GAM",  // only the directory entry itself
-        "DIR = area GAM"},         // nothing SCANEXT selects
-       {"nowhere/*.*", "rea/*.*", "area/new.upl", "area/*.*"}},
+      {{"DIR = nowhere GAM",            // no such directory
+        "DIR = area/README.TXT/x GAM",  // a file where a directory should be
+        "DIR = area/new.upl GAM",       // a directory with a full stop, empty
+        "DIR=area/*.ARJ GAM",           // nothing matches the mask
+        "DIR = area GAM"},              // nothing SCANEXT selects
+       {"nowhere/*.*", "area/README.TXT/x", "area/new.upl/*.*", "area/*.ARJ", "area/*.*"}},
   };
+  const std::string notSearched[] = {"directory not searched: nowhere/ - No such file or directory",
+                                     "directory not searched: area/README.TXT/ - Not a directory"};
   for (const Case& c : cases) {
     HarvestSandbox box;
     box.MakeDir("area/new.upl");
@@ -270,7 +273,18 @@ TEST(Harvest, NothingCataloguedEndsWithSeven) {
     RunResult r = box.Run({"/CFG=tarvell.cfg"});
     EXPECT_EQ(r.exitCode, 7);
     std::vector<std::string> log = {Stamped("begin of file_id.diz searching...")};
-    for (const std::string& mask : c.searched) log.push_back(Stamped("searching in " + mask));
+    // The screen of the halt says what was searched.
+    std::string screen = kScreenHeader;
+    std::string searchedScreen;
+    for (std::size_t i = 0; i < c.searched.size(); ++i) {
+      log.push_back(Stamped("searching in " + c.searched[i]));
+      searchedScreen += "searching in " + c.searched[i] + "\n";
+      if (i < 2) {
+        log.push_back(Stamped(notSearched[i]));
+        screen += notSearched[i] + "\n";
+        searchedScreen += notSearched[i] + "\n";
+      }
+    }
     log.push_back(Stamped("end of file_id.diz searching..."));
     log.push_back(Stamped("No file found or no line \"DIR =\" in cfg_file - Program halted!"));
     std::string raw = box.ReadFile("tarvell.log");
@@ -279,7 +293,8 @@ TEST(Harvest, NothingCataloguedEndsWithSeven) {
     std::vector<std::string> stamps = StampsOf(raw);
     ASSERT_GE(stamps.size(), 2u);
     EXPECT_EQ(stamps[stamps.size() - 1], stamps[stamps.size() - 2]);
-    EXPECT_EQ(r.screen, kScreenHeader);  // no message, no box
+    EXPECT_EQ(r.screen,
+              screen + "\nNo file found or no line \"DIR =\" in cfg_file - Program halted!\n" + searchedScreen);
     EXPECT_TRUE(box.Exists("FILES.LST"));
     EXPECT_EQ(box.ReadFile("FILES.LST"), "");
     EXPECT_FALSE(box.Exists("calls.txt"));

@@ -1,4 +1,4 @@
-// End-to-end: build/tarvell with the stand-in archivers of archivers/ first on
+// End-to-end: build/tarvell with the stand-in archivers of build/standins first on
 // PATH, over real ZIP, ARJ, SDN, LZH, LHA and self-extracting EXE archives made
 // here with zip, arj and jlha (the hostile ones partly with Python's zipfile),
 // the real unzip, arj and lhasa underneath.
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/sandbox.h"
@@ -24,7 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kArchiverPath = std::string(TARVELL_SOURCE_DIR) + "/archivers:/usr/bin:/bin";
+// The compiled stand-ins are built beside the program.
+const std::string kArchiverPath =
+    fs::path(TARVELL_BINARY).parent_path().string() + "/standins:/usr/bin:/bin";
 const std::string kDate = "05-17-96";
 const std::string kHeader = "Files of the week";
 const std::vector<std::string> kOrderingLog = {
@@ -188,12 +191,13 @@ TEST_F(RealArchives, EveryTypeInBothCasesSelfExtractorsAndArchivesWithoutADescri
                              std::string(1500, '\xe9'));
   ASSERT_NO_FATAL_FAILURE(
       Shell("cat stub area/SFX.ZIP > area/SFX.EXE && rm stub area/SFX.ZIP && zip -q -A area/SFX.EXE"));
-  // No description at all, and one only in a subdirectory, for each archiver.
+  // No description at all, and one only in a subdirectory that does not wrap
+  // the whole archive, for each archiver.
   ASSERT_NO_FATAL_FAILURE(Pack("NODIZ.ZIP", Packer::Zip, {{"README.TXT", readme}}));
   const std::string sub = CrLf({"in a subdirectory, never taken"});
-  ASSERT_NO_FATAL_FAILURE(Pack("ZIPSUB.ZIP", Packer::Zip, {{"SUB/FILE_ID.DIZ", sub}}));
-  ASSERT_NO_FATAL_FAILURE(Pack("ARJSUB.ARJ", Packer::Arj, {{"SUB/FILE_ID.DIZ", sub}}));
-  ASSERT_NO_FATAL_FAILURE(Pack("LZHSUB.LZH", Packer::Lzh, {{"SUB/FILE_ID.DIZ", sub}}));
+  ASSERT_NO_FATAL_FAILURE(Pack("ZIPSUB.ZIP", Packer::Zip, {{"SUB/FILE_ID.DIZ", sub}, {"README.TXT", readme}}));
+  ASSERT_NO_FATAL_FAILURE(Pack("ARJSUB.ARJ", Packer::Arj, {{"SUB/FILE_ID.DIZ", sub}, {"README.TXT", readme}}));
+  ASSERT_NO_FATAL_FAILURE(Pack("LZHSUB.LZH", Packer::Lzh, {{"SUB/FILE_ID.DIZ", sub}, {"README.TXT", readme}}));
   box_.WriteFile("area/NOTES.TXT", readme);
   DateAll();
   // Every file catalogued, and self-extractors offered to all three archivers.
@@ -440,3 +444,163 @@ TEST_F(RealArchives, AnyNumberOfWorkersWritesTheListAndTheLogOfTheSerialRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// One kind of wild data: the files of the area, the configuration, and what the
+// run must make of them.
+struct WildFile {
+  const char* dir;
+  std::string name;
+  Packer packer;
+  std::string diz;         // empty: the archive holds no description
+  int64_t sparseSize = 0;  // not 0: no archive, a sparse file of this size
+};
+struct WildEntry {
+  const char* dir;
+  std::string name;    // as on disk
+  std::string listed;  // as in the list
+  std::string description;
+  const char* code;
+  std::string sizeText;  // empty: the size in bytes
+};
+struct WildRow {
+  const char* kind;
+  std::vector<WildFile> files;
+  std::string config;
+  std::vector<WildEntry> catalogue;  // in sorted order
+  std::vector<std::string> walk;     // log lines between the begin and the end of the search
+  int zip, arj, lzh, total;
+  std::string comment = "no description";
+};
+
+}  // namespace
+
+TEST_F(RealArchives, WildNamesPathsAndConfigurationsGiveCleanLines) {
+  const std::string dos = CrLf({"DOS-made"});
+  const WildFile good = {"area", "GOOD.ZIP", Packer::Zip, "Good one\n"};
+  const WildFile nodiz = {"area", "NODIZ.ZIP", Packer::Zip, ""};
+  const WildEntry goodEntry = {"area", "GOOD.ZIP", "GOOD.ZIP", "Good one", "REA", ""};
+  const WildEntry nodizEntry = {"area", "NODIZ.ZIP", "NODIZ.ZIP", "", "???", ""};
+  const std::string bare = std::string("  HEADER\t=\tFiles of the week\r\nUNKNOWNCODE=???\r\nCOMMENT =\tno description\r\n") +
+                           "DATE=E\r\nFILE=FILES.LST\r\nSORT\t=\tDN\r\nFORCEDATE=N\r\nADD_REAL_DATE =N\r\nSCANEXT= Y\r\n" +
+                           "LZHEXE=N\r\n\tDIR=area\tREA\r\n";
+  const WildRow rows[] = {
+      {"control characters in names",
+       {good, {"area", "TAB\tX.ZIP", Packer::Zip, "tab\n"}, {"area", "ESC\x1b[1m.ZIP", Packer::Zip, "escape\n"},
+        {"area", "LF\nX.ZIP", Packer::Zip, "line feed\n"}, {"area", "DEL\x7f.ZIP", Packer::Zip, "delete\n"}},
+       ValidConfig({"DIR = area REA"}),
+       {goodEntry},
+       {"searching in area/*.*", "name unfit for the list, not listed: DEL?.ZIP",
+        "name unfit for the list, not listed: ESC?[1m.ZIP", "name unfit for the list, not listed: LF?X.ZIP",
+        "name unfit for the list, not listed: TAB?X.ZIP"},
+       1, 0, 0, 1},
+      {"UTF-8 names: in CP437, or not listed when CP437 lacks a character",
+       {{"area", "caf\xc3\xa9.zip", Packer::Zip, "from the caf\xc3\xa9\n"},
+        {"area", "5\xe2\x82\xac.zip", Packer::Zip, "euro\n"},
+        {"area", "CAF\x82.ZIP", Packer::Zip, dos}},
+       ValidConfig({"DIR = area REA"}),
+       // Equal name keys keep their catalogue order.
+       {{"area", "CAF\x82.ZIP", "CAF\x82.ZIP", "DOS-made", "REA", ""},
+        {"area", "caf\xc3\xa9.zip", "caf\x82.zip", "from the caf\x82", "REA", ""}},
+       {"searching in area/*.*", "name unfit for the list, not listed: 5\xe2\x82\xac.zip"},
+       2, 0, 0, 2},
+      {"types after the last full stop, only those handled",
+       {{"area", "v1.2.zip", Packer::Zip, "Version one two\n"}, {"area", "NOTES.PAR", Packer::Zip, "par\n"},
+        {"area", "APP.IPA", Packer::Zip, "ipa\n"}, {"area", "GAME.ZIP~", Packer::Zip, "backup\n"}},
+       ValidConfig({"DIR = area REA"}),
+       {{"area", "v1.2.zip", "v1.2.zip", "Version one two", "REA", ""}},
+       {"searching in area/*.*"},
+       1, 0, 0, 1},
+      {"sizes of ten digits and more",
+       {{"area", "SMALL.ZIP", Packer::Zip, "Small one\n"},
+        // Not archives: no archiver reads through gigabytes of nothing.
+        {"area", "BIG.DAT", Packer::Zip, "", 1234567890},
+        {"area", "HUGE.DAT", Packer::Zip, "", 12345678901}},
+       ValidConfig({"SCANEXT = N", "DIR = area REA"}),
+       {{"area", "SMALL.ZIP", "SMALL.ZIP", "Small one", "REA", ""},
+        {"area", "HUGE.DAT", "HUGE.DAT", "", "???", "12056328K"},
+        {"area", "BIG.DAT", "BIG.DAT", "", "???", "1234567890"}},
+       {"searching in area/*.*", "unknow compressor for file \"BIG.DAT     \"",
+        "unknow compressor for file \"HUGE.DAT    \""},
+       1, 0, 0, 3},
+      {"DIR paths with full stops and blanks",
+       {{"ftp.example.org", "FTP.ARJ", Packer::Arj, "From the FTP area\n"},
+        // Without a description: the path reaches the archiver in two words
+        // until the archiver's arguments are built from their parts.
+        {"my files", "MINE.LZH", Packer::Lzh, ""}},
+       ValidConfig({"DIR = ftp.example.org FTP", "DIR = my files MY  "}),
+       {{"my files", "MINE.LZH", "MINE.LZH", "", "???", ""},
+        {"ftp.example.org", "FTP.ARJ", "FTP.ARJ", "From the FTP area", "FTP", ""}},
+       {"searching in ftp.example.org/*.*", "searching in my files/*.*"},
+       0, 1, 1, 2},
+      {"a DIR path that does not exist",
+       {good},
+       ValidConfig({"DIR = missing MIS", "DIR = area REA"}),
+       {goodEntry},
+       {"searching in missing/*.*", "directory not searched: missing/ - No such file or directory",
+        "searching in area/*.*"},
+       1, 0, 0, 1},
+      {"key names inside paths and texts",
+       {{"headers-updates", "NEWS.ZIP", Packer::Zip, "News\n"}, {"headers-updates", "NODIZ.ZIP", Packer::Zip, ""}},
+       ValidConfig({"COMMENT = no file header", "DIR = headers-updates UPD"}),
+       {{"headers-updates", "NODIZ.ZIP", "NODIZ.ZIP", "", "???", ""},
+        {"headers-updates", "NEWS.ZIP", "NEWS.ZIP", "News", "UPD", ""}},
+       {"searching in headers-updates/*.*"},
+       2, 0, 0, 2, "no file header"},
+      {"blanks, tabs or nothing around \"=\"",
+       {good, nodiz},
+       "FIRSTCODE=78\r\n" + bare,
+       {nodizEntry, goodEntry},
+       {"searching in area/*.*"},
+       2, 0, 0, 2},
+      {"FIRSTCODE after HEADER and COMMENT",
+       {good, nodiz},
+       bare + "FIRSTCODE\t= 78\n",
+       {nodizEntry, goodEntry},
+       {"searching in area/*.*"},
+       2, 0, 0, 2},
+  };
+  for (const WildRow& row : rows) {
+    SCOPED_TRACE(row.kind);
+    Sandbox& box = box_;
+    ASSERT_NO_FATAL_FAILURE(
+        Shell("rm -rf area ftp.example.org 'my files' headers-updates FILES.LST tarvell.log && mkdir area"));
+    for (const WildFile& file : row.files) {
+      box.MakeDir(file.dir);
+      const std::string path = std::string(file.dir) + "/" + file.name;
+      if (file.sparseSize != 0) {
+        box.WriteFile(path, "none\n");
+        ASSERT_EQ(truncate(box.Path(path).c_str(), file.sparseSize), 0);
+      } else {
+        std::vector<Member> members = {{"README.TXT", dos}};
+        if (!file.diz.empty()) members.push_back({"file_id.diz", file.diz});
+        ASSERT_NO_FATAL_FAILURE(Pack("packed", file.packer, members));
+        ASSERT_NO_FATAL_FAILURE(Shell("mv area/packed " + Quoted(path)));
+      }
+      box.SetDate(path, 1996, 5, 17);
+    }
+    box.WriteFile("tarvell.cfg", row.config);
+
+    RunResult r = Run();
+    EXPECT_EQ(r.exitCode, 0) << r.screen;
+    std::vector<std::string> expected = {Pad(kHeader, 79) + "."};
+    for (const WildEntry& entry : row.catalogue) {
+      const std::string size = entry.sizeText.empty()
+                                   ? std::to_string(fs::file_size(box.Path(std::string(entry.dir) + "/" + entry.name)))
+                                   : entry.sizeText;
+      const std::string head = Pad(entry.listed, 12) + Pad(std::string(size.size() < 9 ? 9 - size.size() : 0, ' ') + size, 11) + kDate;
+      expected.push_back(entry.description.empty() ? head + Pad("  " + row.comment, 46) + "???"
+                                                   : head + "  " + Pad(entry.description, 43) + " " + entry.code);
+    }
+    const std::string catalogue = box.ReadFile("FILES.LST");
+    EXPECT_EQ(catalogue, CrLf(expected));
+    ExpectCleanLines(catalogue, 78);
+    EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")), RunLog(row.walk, row.zip, row.arj, row.lzh, row.total));
+    for (const std::string& line : row.walk) {
+      if (line.rfind("directory not searched: ", 0) == 0) {
+        EXPECT_NE(r.screen.find(line + "\n"), std::string::npos);
+      }
+    }
+  }
+}

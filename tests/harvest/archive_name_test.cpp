@@ -22,8 +22,12 @@ TEST(ArchiveName, ArchiveExtAndSelection) {
   } cases[] = {
       {"GAME.ZIP", "ZIP", true},
       {"game.zip", "zip", true},  // kept as stored, tested in capitals
-      {"NOTES.PAR", "PAR", true},  // PAR straddles ZIP and ARJ in the list
-      {"DOC.LHA", "LHA", false},   // handled by lha, but not in the list
+      {"NOTES.PAR", "PAR", false},  // no three-letter run across two types
+      {"APP.IPA", "IPA", false},
+      {"DOC.LHA", "LHA", true},     // handled by lha
+      {"GAME.ZIP~", "ZIP~", false},  // the whole text after the full stop
+      {"v1.2.zip", "zip", true},     // the last full stop counts
+      {"A.TAR.GZ", "GZ ", false},
       {"ZIPFILE", "ZIP", true},    // no full stop: the first three characters
       {"README.TXT", "TXT", false},
       {"TOOL.EXE", "EXE", true},
@@ -32,9 +36,9 @@ TEST(ArchiveName, ArchiveExtAndSelection) {
       {"X.ZI", "ZI ", false},               // completed by the padding
       {"ABCDEFGHIJ.Z", "Z  ", false},       // full stop among the last three
       {"ABCDEFGHIJK.", "   ", false},
-      {"A.TAR.GZ", "TAR", false},           // the first full stop counts
       {".zip", "zip", true},
-      {"XEZ", "XEZ", true},
+      {"XEZ", "XEZ", false},
+      {"ZIP", "ZIP", true},
   };
   for (const Case& c : cases) {
     std::string ext = ArchiveExt(PaddedName(c.name));

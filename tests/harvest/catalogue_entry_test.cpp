@@ -35,12 +35,31 @@ TEST(CatalogueEntry, FileDateText) {
   EXPECT_EQ(FileDateText(kMarch15of1995 & 0xFFFF0000u, 'E'), "03-15-95");  // the time half plays no part
 }
 
-TEST(CatalogueEntry, EntryStartWritesTheSizeInFull) {
+TEST(CatalogueEntry, EntryStartKeepsTheDateInItsColumns) {
   EXPECT_EQ(EntryStart("PICVIEW.ZIP ", 123456, "03-15-95"), kPicViewStart);
   EXPECT_EQ(EntryStart("EMPTY.ZIP   ", 0, "03-15-95"), "EMPTY.ZIP           0  03-15-95");
   EXPECT_EQ(EntryStart("NINE.ZIP    ", 999999999, "03-15-95"), "NINE.ZIP    999999999  03-15-95");
-  EXPECT_EQ(EntryStart("BIG.ZIP     ", 1234567890, "03-15-95"), "BIG.ZIP     1234567890  03-15-95");
-  EXPECT_EQ(EntryStart("HUGE.ZIP    ", 5368709120LL, "03-15-95"), "HUGE.ZIP    5368709120  03-15-95");
+  // Ten digits take the first of the two blanks.
+  EXPECT_EQ(EntryStart("BIG.ZIP     ", 1234567890, "03-15-95"), "BIG.ZIP     1234567890 03-15-95");
+  EXPECT_EQ(EntryStart("HUGE.ZIP    ", 5368709120LL, "03-15-95"), "HUGE.ZIP    5368709120 03-15-95");
+  EXPECT_EQ(EntryStart("HUGE.ZIP    ", 12345678901LL, "03-15-95"), "HUGE.ZIP    12056328K  03-15-95");
+  EXPECT_EQ(EntryStart("X", 0, "03-15-95").size(), 1u + 11u + 8u);
+}
+
+TEST(CatalogueEntry, SizeText) {
+  struct Case {
+    int64_t size;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {9999999999LL, "9999999999"},              // 10 digits: in bytes
+      {10000000000LL, "9765625K"},               // 11 digits: whole KiB
+      {10000000001LL, "9765626K"},               // rounded up
+      {1023999998976LL, "999999999K"},           // 10 characters
+      {1023999998977LL, "976563M"},              // 1000000000K would be 11: the next unit
+      {INT64_MAX, "8388608T"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(harvest::SizeText(c.size), c.text) << c.size;
 }
 
 TEST(CatalogueEntry, WorkedExample) {

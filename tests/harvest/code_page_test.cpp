@@ -82,4 +82,32 @@ TEST(CodePage, Utf8ToCp437) {
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.utf8;
 }
 
+// For names: one byte per character, or refused; no substitute, nothing dropped.
+TEST(CodePage, Utf8ToCp437ExactlyRefusesWhatCp437Lacks) {
+  struct Case {
+    std::string utf8;
+    bool converted;
+    std::string cp437;
+  } cases[] = {
+      {"caf\xc3\xa9.zip", true, "caf\x82.zip"},
+      {"\xc3\x87\xc2\xbb\xce\xb1", true, "\x80\xaf\xe0"},
+      {"\xc2\xa0", true, "\xff"},           // the no-break space is CP437's byte 255 here
+      {"\xe2\x98\xba", true, "\x01"},       // a control picture: the walk refuses that byte
+      {"plain.zip", true, "plain.zip"},
+      {"5\xe2\x82\xac.zip", false, ""},     // €
+      {"a\xe2\x80\x93" "b", false, ""},     // no ASCII form for a dash
+      {"e\xcc\x81", false, ""},              // nor a dropped combining accent
+      {"\xef\xbb\xbfx", false, ""},          // nor a dropped BOM
+      {"\xf0\x9f\x8e\xae", false, ""},
+      {"\xc3", false, ""},                    // not UTF-8 at all
+  };
+  for (const Case& c : cases) {
+    std::string converted;
+    EXPECT_EQ(harvest::Utf8ToCp437Exactly(c.utf8, converted), c.converted) << c.utf8;
+    if (c.converted) {
+      EXPECT_EQ(converted, c.cp437) << c.utf8;
+    }
+  }
+}
+
 }  // namespace

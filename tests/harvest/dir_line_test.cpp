@@ -9,14 +9,22 @@ using harvest::ParseDirLine;
 namespace {
 
 TEST(DirLine, WhichLinesAreDirLines) {
-  for (const char* line : {"DIR = /srv/files GAM", "dir = /srv/files GAM", "Dir=x", "DIRECTORY = /srv NEW", "DIR"})
+  for (const char* line : {"DIR = /srv/files GAM", "dir = /srv/files GAM", "Dir=x", "DIR", " DIR = /srv/files GAM",
+                           "\tDIR\t= /srv GAM"})
     EXPECT_TRUE(IsDirLine(line)) << line;
-  for (const char* line : {" DIR = /srv/files GAM", ";DIR = /srv/files GAM", "DI", "", "XDIR = /srv GAM",
-                           "FILE = DIR"})
+  for (const char* line : {";DIR = /srv/files GAM", "DI", "", "XDIR = /srv GAM", "FILE = DIR", "DIRECTORY = /srv NEW"})
     EXPECT_FALSE(IsDirLine(line)) << line;
 }
 
-TEST(DirLine, ParsingIsStrict) {
+// The directories that exist for these cases.
+bool IsDirectory(const std::string& path) {
+  for (const char* directory : {"/srv/ftp.example.org", "../files", "/tmp/tmp.Ab12", "/srv/my files", "/srv/files/",
+                                "/srv/files", "."})
+    if (path == directory) return true;
+  return false;
+}
+
+TEST(DirLine, PathAndCode) {
   struct Case {
     const char* line;
     const char* mask;
@@ -26,31 +34,37 @@ TEST(DirLine, ParsingIsStrict) {
       {"DIR = /srv/files/games GAM", "/srv/files/games/*.*", "GAM"},
       {"DIR = /srv/upload/*.ZIP NEW", "/srv/upload/*.ZIP", "NEW"},
       {"DIR = /srv/files/util UT", "/srv/files/util/*.*", "UT "},
-      // No blank after "=": the first character of the path goes with it.
-      {"DIR=/srv/files GAM", "srv/files/*.*", "GAM"},
-      // Two blanks after "=": the value begins with a blank, so the code takes
-      // the start of the path and the path loses it.
-      {"DIR =  /srv/files GAM", "v/files GAM/*.*", "/sr"},
-      // No code: the first three characters are the code, the path stays whole.
-      {"DIR = /srv/files", "/srv/files/*.*", "/sr"},
-      // Words after the code stay part of the path.
-      {"DIR = /srv/files GAM extra", "/srv/files extra/*.*", "GAM"},
-      // A full stop in the path: used unchanged as the mask.
+      // Blanks, tabs or nothing around the "=".
+      {"DIR=/srv/files GAM", "/srv/files/*.*", "GAM"},
+      {"DIR =  /srv/files GAM", "/srv/files/*.*", "GAM"},
+      {"DIR\t=\t/srv/files\tGAM", "/srv/files/*.*", "GAM"},
+      // A directory with a full stop in its path is searched whole.
+      {"DIR = /srv/ftp.example.org FTP", "/srv/ftp.example.org/*.*", "FTP"},
+      {"DIR = ../files UP", "../files/*.*", "UP "},
+      {"DIR = /tmp/tmp.Ab12 TMP", "/tmp/tmp.Ab12/*.*", "TMP"},
+      {"DIR = . CUR", "./*.*", "CUR"},
+      {"DIR = /srv/files/ GAM", "/srv/files/*.*", "GAM"},
+      // Any other path with a full stop is a mask, as it stands.
       {"DIR = /srv/new.upl GAM", "/srv/new.upl", "GAM"},
-      // Runs of blanks become one before the code is taken.
-      {"DIR = /srv/files    GAM", "/srv/files/*.*", "GAM"},
-      // A code longer than three characters leaves its rest in the path.
-      {"DIR = /srv/files GAMES", "/srv/filesES/*.*", "GAM"},
+      // Blanks in the path; the code is the last word; trailing blanks go.
+      {"DIR = /srv/my files MY", "/srv/my files/*.*", "MY "},
+      {"DIR = /srv/files GAM   ", "/srv/files/*.*", "GAM"},
+      {"DIR = /srv/files    GAM\t", "/srv/files/*.*", "GAM"},
+      {"DIR = /srv/files GAM extra", "/srv/files GAM/*.*", "ext"},
+      // A code longer than three characters gives its first three.
+      {"DIR = /srv/files GAMES", "/srv/files/*.*", "GAM"},
       {"DIR = /srv/files G", "/srv/files/*.*", "G  "},
       {"dir = area ARC", "area/*.*", "ARC"},
-      // No "=": only the first character is removed.
-      {"DIR /srv/files GAM", "IRv/files GAM/*.*", "/sr"},
+      // No code: the first three characters are the code, the path stays whole.
+      {"DIR = /srv/files", "/srv/files/*.*", "/sr"},
+      // No "=": the whole line is the value.
+      {"DIR /srv/files GAM", "DIR /srv/files/*.*", "GAM"},
       // Nothing after the "=": the mask is the root of everything.
       {"DIR =", "/*.*", "   "},
       {"DIR = ", "/*.*", "   "},
   };
   for (const Case& c : cases) {
-    harvest::DirLine parsed = ParseDirLine(c.line);
+    harvest::DirLine parsed = ParseDirLine(c.line, IsDirectory);
     EXPECT_EQ(parsed.SearchMask, c.mask) << c.line;
     EXPECT_EQ(parsed.DirCode, c.code) << c.line;
   }
@@ -58,7 +72,7 @@ TEST(DirLine, ParsingIsStrict) {
 
 TEST(DirLine, MaskStaysWithin255Characters) {
   std::string path = "/" + std::string(250, 'p');
-  harvest::DirLine parsed = ParseDirLine("DIR = " + path + " LNG");
+  harvest::DirLine parsed = ParseDirLine("DIR = " + path + " LNG", IsDirectory);
   EXPECT_EQ(parsed.SearchMask, (path + "/*.*").substr(0, 255));
   EXPECT_EQ(parsed.DirCode, "LNG");
 }

@@ -158,22 +158,26 @@ TEST_F(DirectorySearchTest, SizesAndDates) {
 }
 
 TEST_F(DirectorySearchTest, LongNamesArePassedOverAndReported) {
+  // The walk measures names in the list's characters; the search passes over
+  // only names longer than 48 bytes, which no 12 characters can take.
+  const std::string longest = std::string(44, 'B') + ".ZIP";
   File("A.ZIP");
-  File("ABCDEFGH.ZIP");               // 12 characters: listed
-  File("ABCDEFGHI.ZIP");              // 13: passed over
-  File("a long name.zip");
-  File("zz very long.zip");
+  File(longest);                      // 48 bytes: handed on
+  File("B" + longest);                // 49: passed over
+  File("a long name that takes more than forty-eight bytes.zip");
+  File("zz very long name that takes more than forty-eight bytes.zip");
   std::vector<std::string> passedOver;
-  EXPECT_EQ(Names(Search(dir_ + "*.ZIP", &passedOver)), std::vector<std::string>({"A.ZIP", "ABCDEFGH.ZIP"}));
-  EXPECT_EQ(passedOver, std::vector<std::string>({"ABCDEFGHI.ZIP", "a long name.zip", "zz very long.zip"}));
+  EXPECT_EQ(Names(Search(dir_ + "*.ZIP", &passedOver)), std::vector<std::string>({"A.ZIP", longest}));
+  EXPECT_EQ(passedOver, std::vector<std::string>({"B" + longest, "a long name that takes more than forty-eight bytes.zip",
+                                                  "zz very long name that takes more than forty-eight bytes.zip"}));
 
-  // Reported by the step that passed them: the first, then one after ABCDEFGH.ZIP,
+  // Reported by the step that passed them: the first, then one after the longest,
   // then the last ones by the step that finds nothing more.
   DirectorySearch search;
   ASSERT_TRUE(search.FindFirst(dir_ + "*.ZIP"));
   EXPECT_TRUE(search.PassedOver().empty());
   ASSERT_TRUE(search.FindNext());
-  EXPECT_EQ(search.Entry().Name, "ABCDEFGH.ZIP");
+  EXPECT_EQ(search.Entry().Name, longest);
   EXPECT_TRUE(search.PassedOver().empty());
   EXPECT_FALSE(search.FindNext());
   EXPECT_EQ(search.PassedOver().size(), 3u);
@@ -182,6 +186,17 @@ TEST_F(DirectorySearchTest, LongNamesArePassedOverAndReported) {
   passedOver.clear();
   Search(dir_ + "*.ARJ", &passedOver);
   EXPECT_TRUE(passedOver.empty());
+}
+
+TEST_F(DirectorySearchTest, ADirectoryThatCannotBeOpenedGivesTheReason) {
+  File("plain");
+  DirectorySearch search;
+  EXPECT_FALSE(search.FindFirst(dir_ + "missing/*.*"));
+  EXPECT_EQ(search.FailureReason(), "No such file or directory");
+  EXPECT_FALSE(search.FindFirst(dir_ + "plain/*.*"));
+  EXPECT_EQ(search.FailureReason(), "Not a directory");
+  EXPECT_FALSE(search.FindFirst(dir_ + "*.NONE"));  // read, but nothing matched
+  EXPECT_EQ(search.FailureReason(), "");
 }
 
 TEST_F(DirectorySearchTest, MaskWithoutDirectoryPartSearchesTheCurrentDirectory) {

@@ -11,11 +11,15 @@ using state::SettingsRecord;
 
 namespace {
 
+// The lines of one file, then the padding that follows the whole file.
 SettingsRecord Apply(const std::vector<std::string>& lines) {
   SettingsRecord s;
   for (const std::string& line : lines) ApplyConfigurationLine(line, s);
+  settings::PadTextValues(s);
   return s;
 }
+
+std::string WithNul(const char* before) { return std::string(before) + '\0' + "x"; }
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -25,13 +29,16 @@ TEST(ConfigurationKeys, FirstCode) {
     int value;
   } cases[] = {
       {"FIRSTCODE = 80", 80},  {"FIRSTCODE = 8 0", 80},  {"firstcode = 74", 74},
-      {"FIRSTCODE=80", 0},     // the 8 is dropped with the "=": 0 remains
       {"FIRSTCODE = 81", 81},  {"FIRSTCODE = 300", 0},   {"FIRSTCODE = -5", 0},
       {"FIRSTCODE = abc", 0},  {"FIRSTCODE = $4E", 78},  {"FIRSTCODE = +76", 76},
       {"FIRSTCODE = ", 0},     {"FIRSTCODE", 0},         {"XFIRSTCODE 77", 0},
-      {";FIRSTCODE = 78", 0},
+      {";FIRSTCODE = 78", 0},  {"FIRSTCODES = 78", 0},
+      // Blanks, tabs or nothing around the "=", blanks and tabs before the key.
+      {"FIRSTCODE=80", 80},    {"FIRSTCODE\t=\t78", 78}, {"FIRSTCODE= 77", 77},
+      {"  \tFIRSTCODE = 76", 76}, {"FIRSTCODE = 78\t", 78},
   };
   for (const Case& c : cases) EXPECT_EQ(Apply({c.line}).FirstCode, c.value) << c.line;
+  EXPECT_EQ(Apply({WithNul("FIRSTCODE = 78")}).FirstCode, 0);
   // A later line wins, also when it is not a number.
   EXPECT_EQ(Apply({"FIRSTCODE = 78", "FIRSTCODE = x"}).FirstCode, 0);
   EXPECT_EQ(Apply({"FIRSTCODE = x", "FIRSTCODE = 78"}).FirstCode, 78);
@@ -44,18 +51,43 @@ TEST(ConfigurationKeys, TextKeysUseTheFirstCodeReadSoFar) {
   EXPECT_EQ(s.Comment, "  no description" + Blanks(32));
   EXPECT_EQ(s.Comment.size(), 48u);
 
-  SettingsRecord before = Apply({"HEADER =    List", "COMMENT = no description", "FIRSTCODE = 80"});
-  EXPECT_EQ(before.Header, "List.");
-  EXPECT_EQ(before.Comment, "  no description");
+  // FIRSTCODE may come after them: they are padded once the whole file is read,
+  // with the last FIRSTCODE.
+  SettingsRecord before =
+      Apply({"FIRSTCODE = 74", "HEADER =    List", "COMMENT = no description", "FIRSTCODE = 80"});
+  EXPECT_EQ(before.Header, s.Header);
+  EXPECT_EQ(before.Comment, s.Comment);
 
   EXPECT_EQ(Apply({"FIRSTCODE = 78", "HEADER = Files of the week"}).Header,
             "Files of the week" + Blanks(62) + ".");
   EXPECT_EQ(Apply({"HEADER =     "}).Header, " .");  // padded to FIRSTCODE + 1 = 1
 }
 
+TEST(ConfigurationKeys, TextValuesAroundTheEqualsSign) {
+  struct Case {
+    std::string line;
+    std::string header;  // with FIRSTCODE 0: padded to one character, then "."
+  } cases[] = {
+      {"HEADER=List", "List."},
+      {"HEADER =\tList", "List."},
+      {"header\t=\t \tList", "List."},
+      {"HEADER = Files\tof the week", "Files of the week."},  // a tab inside is a blank
+      {"  HEADER = List", "List."},
+      {WithNul("HEADER = List"), ""},  // invalid: not found
+  };
+  for (const Case& c : cases) EXPECT_EQ(Apply({c.line}).Header, c.header) << c.line;
+  EXPECT_EQ(Apply({"COMMENT=\tno description"}).Comment, "  no description");
+  EXPECT_EQ(Apply({"UNKNOWNCODE=\tNEW"}).UnknownCode, "NEW");
+  EXPECT_EQ(Apply({WithNul("COMMENT = no")}).Comment, "");
+  EXPECT_EQ(Apply({"COMMENT = no\x1b[1m"}).Comment, "");  // any control character but a tab
+  EXPECT_EQ(Apply({"COMMENT = no\x7f"}).Comment, "");
+  // A later valid line wins as ever.
+  EXPECT_EQ(Apply({WithNul("FILE = out.lst"), "FILE = out.lst"}).OutputFile, "out.lst");
+}
+
 TEST(ConfigurationKeys, ShortValueKeys) {
   struct Case {
-    const char* line;
+    std::string line;
     std::string SettingsRecord::*field;
     const char* value;
   } cases[] = {
@@ -68,7 +100,12 @@ TEST(ConfigurationKeys, ShortValueKeys) {
       {"DIR = /srv/files GAM", &SettingsRecord::OutputFile, ""},
       {"dir = /srv/file", &SettingsRecord::OutputFile, ""},
       {"SORT = DN", &SettingsRecord::SortMode, "DN"},
-      {"SORT =  DN", &SettingsRecord::SortMode, "D"},  // cut to 3 before the blanks go
+      {"SORT = D N", &SettingsRecord::SortMode, "DN"},
+      {"SORT =  DN x", &SettingsRecord::SortMode, "DN"},  // cut to 3 before the blanks go
+      {"SORT=\tN", &SettingsRecord::SortMode, "N"},
+      {"FILE=\tout.lst\t", &SettingsRecord::OutputFile, "out.lst"},
+      {WithNul("FILE = out.lst"), &SettingsRecord::OutputFile, ""},  // never a shorter name
+      {"PROFILE = x", &SettingsRecord::OutputFile, ""},
       {"SORT = ND", &SettingsRecord::SortMode, "ND"},
       {";SORT = N", &SettingsRecord::SortMode, ""},
   };
@@ -88,8 +125,11 @@ TEST(ConfigurationKeys, OneCharacterKeys) {
       {"FORCEDATE = Yes", &SettingsRecord::ForceDate, 'Y'},
       {"FORCEDATE = Y", &SettingsRecord::DateForm, 0},  // not taken by DATE
       {"FORCEDATE =", &SettingsRecord::ForceDate, 0},
-      {" FORCEDATE = Y", &SettingsRecord::ForceDate, 0},  // indented: DATE takes it
-      {" FORCEDATE = Y", &SettingsRecord::DateForm, 'Y'},
+      {" FORCEDATE = Y", &SettingsRecord::ForceDate, 'Y'},  // indented
+      {" FORCEDATE = Y", &SettingsRecord::DateForm, 0},
+      {"DATE=F", &SettingsRecord::DateForm, 'F'},
+      {"\tdate\t=\tE", &SettingsRecord::DateForm, 'E'},
+      {"SCANEXT=\tY", &SettingsRecord::ScanExt, 'Y'},
       {"ADD_REAL_DATE = N", &SettingsRecord::AddRealDate, 'N'},
       {"ADD_REAL_DATE = N", &SettingsRecord::DateForm, 0},
       {"SCANEXT = N", &SettingsRecord::ScanExt, 'N'},
@@ -99,13 +139,18 @@ TEST(ConfigurationKeys, OneCharacterKeys) {
   for (const Case& c : cases) EXPECT_EQ(Apply({c.line}).*(c.field), c.value) << c.line;
 }
 
-TEST(ConfigurationKeys, OneLineSetsOneKeyAndDirLinesCanBeTakenByOtherKeys) {
-  // HEADER comes before FILE, so a header mentioning files sets only the header.
-  SettingsRecord s = Apply({"HEADER = FILE LIST", "FILE = OUT.LST"});
-  EXPECT_EQ(s.OutputFile, "OUT.LST");
-  // A directory named UPDATES holds DATE: the DIR line is taken as a DATE line.
-  EXPECT_EQ(Apply({"DIR = /srv/UPDATES UPD"}).DateForm, '/');
-  EXPECT_EQ(Apply({"DIR = /srv/UPDATES UPD", "DATE = F"}).DateForm, 'F');
+TEST(ConfigurationKeys, AKeyIsTheFirstWordOfItsLine) {
+  SettingsRecord header = Apply({"HEADER = FILE LIST"});
+  EXPECT_EQ(header.Header, "FILE LIST.");
+  EXPECT_EQ(header.OutputFile, "");
+  // Paths and texts that hold a key's name set nothing of that key.
+  SettingsRecord s = Apply({"DIR = /srv/UPDATES UPD", "DIR = /srv/headers HDR", "FILE = /srv/update.lst",
+                            "COMMENT = no file header", "UNKNOWNCODE = DATE"});
+  EXPECT_EQ(s.DateForm, 0);
+  EXPECT_EQ(s.Header, "");
+  EXPECT_EQ(s.OutputFile, "/srv/update.lst");
+  EXPECT_EQ(s.Comment, "  no file header");
+  EXPECT_EQ(s.UnknownCode, "DAT");
 }
 
 SettingsRecord Valid() {

@@ -1,0 +1,43 @@
+// Which member of an archive is its description: the rules every reader of the
+// stand-ins (libarchive in-process and the real archivers' listings) shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace standin {
+
+// A description is taken whole or not at all: a member over this size is
+// passed over, never cut.
+constexpr std::uint64_t kDescriptionMax = 1048576;
+
+// One entry of an archive as a reader lists it.
+struct ListedMember {
+  std::string path;        // as stored, "/" (or "\") between the parts
+  bool regular = false;    // a plain file: no link, directory or device
+  bool directory = false;
+  bool encrypted = false;
+  bool sized = false;      // `size` is known
+  std::uint64_t size = 0;
+};
+
+// file_id.diz in any letter case.
+bool IsDescriptionName(std::string_view name);
+
+// The member to take, in this order: the top-level file_id.diz; else the
+// top-level DESC.SDI; else, when everything in the archive lies in one
+// top-level directory, the file_id.diz in it. Names compare without regard
+// to letter case. At the first of these levels where a name occurs, it must
+// occur once and be a regular, unencrypted member of 1 to kDescriptionMax
+// bytes, or nothing is taken. Paths with empty, "." or ".." parts never count.
+std::optional<std::size_t> ChooseMember(const std::vector<ListedMember>& members);
+
+// A member that ChooseMember could pick: a description name at the top level
+// or one directory down. Readers that must fetch data as they list use it.
+bool MayBeChosen(const ListedMember& member);
+
+}  // namespace standin

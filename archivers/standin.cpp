@@ -1,0 +1,295 @@
+// The archiver stand-ins pkunzip, arj, lha and attrib: one program that acts
+// by the name it is started under. pkunzip, arj and lha leave the archive's
+// description member as ./file_id.diz and exit 0, or leave nothing and exit 1
+// (2 for a call other than the ones Tarvell makes). ZIP and LZH/LHA archives
+// are read in this process with libarchive; the real archivers are run only
+// when libarchive cannot read an archive (or its description's compression
+// method), and for ARJ, which libarchive does not read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "attrib.h"
+#include "in_process.h"
+#include "member_choice.h"
+#include "real_tools.h"
+#include "sandbox.h"
+#include "tool_listings.h"
+#include "work_files.h"
+
+namespace standin {
+namespace {
+
+enum Exit { kWritten = 0, kNothing = 1, kUsage = 2 };
+
+constexpr std::size_t kListingCap = 16u << 20;
+// Set (to anything) by the tests, to run the real archivers' road for ZIP and
+// LZH/LHA archives too.
+constexpr const char* kToolsOnlyVariable = "TARVELL_STANDIN_NO_LIBARCHIVE";
+// The names of the stand-ins that have run a real archiver in this chain of
+// processes: a copy of the stand-ins elsewhere on PATH never leads back.
+constexpr const char* kChainVariable = "TARVELL_STANDINS";
+
+// What a stand-in says on its standard error when it takes nothing.
+constexpr const char* kNoDescription = "no file_id.diz in ";
+constexpr const char* kCannotRead = "cannot read ";
+constexpr const char* kCannotWrite = "cannot write file_id.diz";
+constexpr const char* kCannotExtract = "could not extract ";
+constexpr const char* kNoSandbox = "cannot enter the sandbox";
+constexpr const char* kWouldCallItself = "would call itself";
+
+const char* me = "standin";
+
+Exit Nothing(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", me, why.c_str());
+  return kNothing;
+}
+
+Exit Usage(const char* form) {
+  std::fprintf(stderr, "usage: %s %s\n", me, form);
+  return kUsage;
+}
+
+// Descriptors 0 to 2 open (on /dev/null when they were closed), so that no
+// file this program opens takes one of them.
+void KeepStandardDescriptorsOpen() {
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0) continue;
+    const int opened = open("/dev/null", O_RDWR);
+    if (opened > 2) close(opened);
+  }
+}
+
+// Fixed listing formats: no locale-dependent dates, no options from the
+// environment (unzip reads UNZIP and ZIPINFO).
+void CleanEnvironment() {
+  setenv("LC_ALL", "C", 1);
+  for (const char* name : {"UNZIP", "UNZIPOPT", "ZIPINFO", "ZIPINFOOPT"}) unsetenv(name);
+}
+
+bool InChain() {
+  const char* chain = std::getenv(kChainVariable);
+  const std::string names = " " + std::string(chain == nullptr ? "" : chain) + " ";
+  if (names.find(" " + std::string(me) + " ") != std::string::npos) return true;
+  setenv(kChainVariable, (names.substr(1) + me).c_str(), 1);
+  return false;
+}
+
+// Opens the archive for reading; -1 when it is no readable regular file.
+int OpenArchive(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  struct stat file;
+  if (fd >= 0 && fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+bool OkStatus(const ToolRun& run, const std::vector<int>& ok) {
+  if (!run.ran) return false;
+  for (int status : ok)
+    if (run.status == status) return true;
+  return false;
+}
+
+// How one real archiver lists an archive and writes one member to its
+// standard output.
+struct Tool {
+  std::string path;
+  std::vector<std::string> list;      // the switches before the archive
+  std::vector<ListedMember> (*parse)(std::string_view);
+  std::vector<std::string> extract;   // the switches before the archive
+  std::vector<int> ok;                // exit statuses of a good extraction
+};
+
+// Lists the archive (open on `fd`) with the tool, chooses the member and has
+// the tool write it to its standard output.
+Exit ThroughTool(const Tool& tool, int fd, const char* archive) {
+  std::vector<std::string> argv = {tool.path};
+  argv.insert(argv.end(), tool.list.begin(), tool.list.end());
+  argv.push_back(kArchiveFdPath);
+  const ToolRun listing = RunTool(argv, fd, kListingCap);
+  const std::vector<ListedMember> members = tool.parse(listing.output);
+  const std::optional<std::size_t> chosen = ChooseMember(members);
+  if (!chosen) return Nothing(kNoDescription + std::string(archive));
+  const ListedMember& member = members[*chosen];
+  argv = {tool.path};
+  argv.insert(argv.end(), tool.extract.begin(), tool.extract.end());
+  argv.push_back(kArchiveFdPath);
+  argv.push_back(member.path);
+  const ToolRun extraction = RunTool(argv, fd, kDescriptionMax);
+  if (!OkStatus(extraction, tool.ok) || extraction.output.size() != member.size)
+    return Nothing(kCannotExtract + member.path);
+  if (!WriteDescription(extraction.output)) return Nothing(kCannotWrite);
+  return kWritten;
+}
+
+Tool SevenZip(const std::string& path, const char* type) {
+  return {path,
+          {"l", "-slt", type},
+          Parse7zListing,
+          {"x", "-so", type, "-r-", "-ssc", "-pnone", "--"},
+          {0, 1}};
+}
+
+// Enters the sandbox before the archive is opened: from here on only the
+// archive, `tool` (the fallback archiver, when there is one) and the current
+// directory can be reached. False when the restriction could not be made.
+bool EnterSandbox(const char* archive, const std::string& tool, bool list_for_arj) {
+  if (!tool.empty() && !OpenDevNull()) return false;
+  LimitResources();
+  Allowance allowance;
+  allowance.archive = archive;
+  if (!tool.empty()) allowance.tools.push_back(tool);
+  allowance.list_for_arj = list_for_arj;
+  switch (Confine(allowance)) {
+    case Confinement::Confined:
+      return true;
+    case Confinement::Unsupported:
+      std::fprintf(stderr, "%s: this kernel has no Landlock: running without the sandbox\n", me);
+      return true;
+    case Confinement::Failed:
+      break;
+  }
+  return false;
+}
+
+// libarchive first; the real archiver that `pick` finds when it cannot read
+// the archive.
+Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), const char* missing) {
+  // The fallback is looked for now, as the sandbox must let it run.
+  const Tool tool = pick();
+  if (!EnterSandbox(archive, tool.path, false)) return Nothing(kNoSandbox);
+  const int fd = OpenArchive(archive);
+  if (fd < 0) return Nothing(kCannotRead + std::string(archive));
+  if (std::getenv(kToolsOnlyVariable) == nullptr) {
+    std::string data;
+    switch (ReadInProcess(fd, format, &data)) {
+      case InProcess::Taken:
+        return WriteDescription(data) ? kWritten : Nothing(kCannotWrite);
+      case InProcess::NoDescription:
+        return Nothing(kNoDescription + std::string(archive));
+      case InProcess::Unreadable:
+        break;
+    }
+  }
+  if (InChain()) return Nothing(kWouldCallItself);
+  if (tool.path.empty()) return Nothing(missing);
+  return ThroughTool(tool, fd, archive);
+}
+
+Tool ZipTool() {
+  const std::string unzip = FindTool({"unzip"});
+  // Exit status 1 is unzip's warning about the stub before an EXE's zip.
+  // -P: a member that is encrypted after all fails instead of prompting.
+  if (!unzip.empty()) return {unzip, {"-Z", "-s"}, ParseZipinfoListing, {"-p", "-P", "none"}, {0, 1}};
+  return SevenZip(FindTool({"7z", "7za", "7zz"}), "-tzip");
+}
+
+Tool LhaTool() {
+  // An lha that is a script is passed over: Debian's lha may be jlha, a shell
+  // wrapper around a Java tool whose output starts with a banner. lhasa
+  // lists an all-upper-case MS-DOS name in lower case and matches that
+  // spelling when extracting, so the listed name is the one to ask for.
+  std::string lhasa = FindTool({"lhasa"});
+  if (lhasa.empty()) lhasa = FindTool({"lha"}, true);
+  if (!lhasa.empty()) return {lhasa, {"l"}, ParseLhasaListing, {"pq"}, {0}};
+  return SevenZip(FindTool({"7z", "7za", "7zz"}), "-tlzh");
+}
+
+// arj is given the archive through a link in the current directory: it reads
+// * ? [ ] in an archive name as wildcards and \ as a path separator, adds .arj
+// to a name without a dot, and looks the name up by listing its directory,
+// which the sandbox allows for the current directory only.
+std::string ArjSource(const char* archive) {
+  const char* link = TemporaryArjLink();
+  unlink(link);
+  if (symlink(archive, link) != 0) return "";
+  return link;
+}
+
+Exit ThroughArj(const std::string& arj, const char* archive) {
+  const int fd = OpenArchive(archive);
+  if (fd < 0) return Nothing(kCannotRead + std::string(archive));
+  close(fd);
+  const std::string source = ArjSource(archive);
+  if (source.empty()) return Nothing("cannot link the archive");
+  // -+ ignores ARJ_SW from the environment.
+  const ToolRun listing = RunTool({arj, "v", "-+", "-y", source}, -1, kListingCap);
+  const std::vector<ListedMember> members = ParseArjListing(listing.output);
+  const std::optional<std::size_t> chosen = ChooseMember(members);
+  if (!chosen) return Nothing(kNoDescription + std::string(archive));
+  const ListedMember& member = members[*chosen];
+  // arj p mixes its messages into the data, so the member is written by name
+  // (-jw) into the data pipe, /dev/fd/4 (arj 3.10 loops forever on an output
+  // file that does not exist). -p matches the full path, so SUB/FILE_ID.DIZ
+  // is not taken for FILE_ID.DIZ; -b5 keeps the member's mode bits off.
+  const ToolRun extraction = RunTool({arj, "e", "-+", "-y", "-i", "-p", "-b5", "-he", source,
+                                      std::string("-jw") + kDataFdPath, member.path},
+                                     -1, kDescriptionMax, kDataFd);
+  if (!OkStatus(extraction, {0}) || extraction.output.size() != member.size)
+    return Nothing(kCannotExtract + member.path);
+  const std::string& data = extraction.output;
+  if (!WriteDescription(data)) return Nothing(kCannotWrite);
+  return kWritten;
+}
+
+Exit Arj(const char* archive) {
+  if (InChain()) return Nothing(kWouldCallItself);
+  const std::string arj = FindTool({"arj"});
+  const std::string seven = arj.empty() ? FindTool({"7z", "7za", "7zz"}) : "";
+  if (!EnterSandbox(archive, arj.empty() ? seven : arj, !arj.empty())) return Nothing(kNoSandbox);
+  if (!arj.empty()) return ThroughArj(arj, archive);
+  if (seven.empty()) return Nothing("neither arj nor 7z found");
+  const int fd = OpenArchive(archive);
+  if (fd < 0) return Nothing(kCannotRead + std::string(archive));
+  return ThroughTool(SevenZip(seven, "-tarj"), fd, archive);
+}
+
+bool IsCommand(const char* arg) { return std::strlen(arg) == 1 && std::strchr("eExX", arg[0]) != nullptr; }
+
+bool IsArjSwitch(const char* arg) {
+  return strcasecmp(arg, "-he") == 0 || strcasecmp(arg, "-y") == 0;
+}
+
+int Main(int argc, char** argv) {
+  const char* slash = std::strrchr(argv[0], '/');
+  const std::string_view name = slash == nullptr ? argv[0] : slash + 1;
+  if (name == "attrib") return RunAttrib(argc, argv);
+  KeepStandardDescriptorsOpen();
+  CleanEnvironment();
+  RemoveTemporariesOnSignals();
+  int result = kUsage;
+  if (name == "pkunzip") {
+    me = "pkunzip";
+    // pkunzip ARCHIVE file_id.diz
+    result = argc == 3 && IsDescriptionName(argv[2]) ? FromArchive(argv[1], ArchiveFormat::Zip, ZipTool, "neither unzip nor 7z found") : Usage("ARCHIVE file_id.diz");
+  } else if (name == "arj") {
+    me = "arj";
+    // arj e [-he] [-y] ARCHIVE file_id.diz; x works like e.
+    int at = 2;
+    while (argc > 1 && IsCommand(argv[1]) && at < argc - 2 && IsArjSwitch(argv[at])) ++at;
+    const bool good = argc >= 4 && IsCommand(argv[1]) && at == argc - 2 && IsDescriptionName(argv[argc - 1]);
+    result = good ? Arj(argv[argc - 2]) : Usage("e [-he] [-y] ARCHIVE file_id.diz");
+  } else if (name == "lha") {
+    me = "lha";
+    // lha e ARCHIVE file_id.diz; x works like e.
+    const bool good = argc == 4 && IsCommand(argv[1]) && IsDescriptionName(argv[3]);
+    result = good ? FromArchive(argv[2], ArchiveFormat::Lha, LhaTool, "neither lhasa nor 7z found") : Usage("e ARCHIVE file_id.diz");
+  } else {
+    std::fprintf(stderr, "%s: run as pkunzip, arj, lha or attrib\n", argv[0]);
+  }
+  RemoveTemporaries();
+  return result;
+}
+
+}  // namespace
+}  // namespace standin
+
+int main(int argc, char** argv) { return standin::Main(argc, argv); }
