@@ -9,10 +9,12 @@
 #include "harvest/dir_line.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
+#include "platform/short_text.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
 #include "state/description_file.h"
 #include "state/settings.h"
+#include "state/work_directory.h"
 
 namespace harvest {
 
@@ -36,22 +38,15 @@ bool FitsTheCatalogue(const std::string& name) {
   return name[0] != ' ' && name.find_first_of("\r\n\x1a") == std::string::npos;
 }
 
-// The name for a log line: control characters shown as "?".
-std::string Printable(std::string name) {
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < ' ') c = '?';
-  return name;
-}
-
 void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
   console::ShowCurrentFile(entry.Name);
   const std::string paddedName = PaddedName(entry.Name);
   const std::string archiveExt = ArchiveExt(paddedName);
   if (!IsSelected(archiveExt, state::Settings.ScanExt)) return;
 
-  ExtractDescription(dir.SearchMask, paddedName, archiveExt);
+  ExtractDescription(dir.SearchMask, entry.Name, archiveExt);
   platform::TextFile& description = state::DescriptionFile;
-  if (!description.TryOpenRead(state::DescriptionFileName)) {
+  if (!description.TryOpenRegular(DescriptionPath(), platform::TextFile::Links::Refuse)) {
     WriteCatalogueEntry(entry, paddedName);
     return;
   }
@@ -61,12 +56,23 @@ void HarvestEntry(const platform::DirectoryEntry& entry, const DirLine& dir) {
 }
 
 // True when the closed catalogue holds no byte.
-bool CatalogueIsEmpty() { return platform::FileSize(state::Settings.OutputFile) == 0; }
+bool CatalogueIsEmpty() { return platform::FileSize(state::CatalogueFileName) == 0; }
+
+// The run's own files, which no search lists: the list being written, the list
+// it replaces and the archivers' work directory.
+std::vector<platform::FileIdentity> RunFiles() {
+  std::vector<platform::FileIdentity> files;
+  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::ArchiverWork.Directory}) {
+    platform::FileIdentity identity;
+    if (platform::TryIdentify(*name, identity)) files.push_back(identity);
+  }
+  return files;
+}
 
 void HarvestDirectory(const std::string& line) {
   const DirLine dir = ParseDirLine(line);
   console::WriteTimed(kSearchingIn + dir.SearchMask);
-  platform::DirectorySearch search;
+  platform::DirectorySearch search(RunFiles());
   WalkSearch(search, dir.SearchMask, [&dir](const platform::DirectoryEntry& entry) { HarvestEntry(entry, dir); });
 }
 }  // namespace
@@ -74,12 +80,12 @@ void HarvestDirectory(const std::string& line) {
 void WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
                 const std::function<void(const platform::DirectoryEntry&)>& harvestEntry) {
   for (bool found = search.FindFirst(searchMask);; found = search.FindNext()) {
-    for (const std::string& name : search.PassedOver()) console::WriteTimed(kNameTooLong + Printable(name));
+    for (const std::string& name : search.PassedOver()) console::WriteTimed(kNameTooLong + platform::Printable(name));
     if (!found) break;
     const platform::DirectoryEntry& entry = search.Entry();
     if (IsSkipped(entry)) continue;
     if (!FitsTheCatalogue(entry.Name)) {
-      console::WriteTimed(kNameUnfit + Printable(entry.Name));
+      console::WriteTimed(kNameUnfit + platform::Printable(entry.Name));
       continue;
     }
     harvestEntry(entry);

@@ -94,15 +94,22 @@ bool DirectorySearch::FindNext() {
   return Advance();
 }
 
+bool DirectorySearch::IsLeftOut(const struct stat& st) const {
+  const FileIdentity identity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return std::find(leftOut_.begin(), leftOut_.end(), identity) != leftOut_.end();
+}
+
 bool DirectorySearch::Advance() {
   while (next_ < names_.size()) {
     const std::string& name = names_[next_++];
+    struct stat st {};
+    const bool found = ::stat((directory_ + name).c_str(), &st) == 0;
+    if (found && IsLeftOut(st)) continue;
     if (name.size() > kLongestEntryName) {
       passedOver_.push_back(name);
       continue;
     }
-    struct stat st {};
-    if (::stat((directory_ + name).c_str(), &st) != 0) continue;  // gone, or a dangling link
+    if (!found) continue;  // gone, or a dangling link
 
     entry_.Name = name;
     entry_.Attribute = S_ISDIR(st.st_mode) ? kDirectoryAttribute : kArchiveAttribute;

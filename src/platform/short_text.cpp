@@ -28,4 +28,10 @@ std::string ValueAfterEquals(const std::string& line) {
   return cut < line.size() ? line.substr(cut) : std::string();
 }
 
+std::string Printable(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') c = '?';
+  return name;
+}
+
 }  // namespace platform
