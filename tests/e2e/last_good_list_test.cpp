@@ -183,9 +183,12 @@ TEST(LastGoodList, SigkillAtAnyMomentLeavesTheOldOrTheWholeNewList) {
   ASSERT_NE(old, fresh);
 
   std::mt19937 random(1226);
-  // Moments spread over the work of a run and a little of its closing pause.
+  // Moments spread over the work of a run and a little of its closing pause. The
+  // new list can only take the old one's place at the very end of the work, so
+  // the moments reach a fixed part of the pause (a fifth of the work alone left
+  // too few moments after it on a fast machine: no new list in many tries).
   const int workMs = std::max(runMs - kClosingPauseMs, 50);
-  std::uniform_int_distribution<int> delayUs(0, workMs * 1200);
+  std::uniform_int_distribution<int> delayUs(0, (workMs + kClosingPauseMs / 5) * 1000);
   int sawOld = 0, sawNew = 0;
   for (int attempt = 0; attempt < 24; ++attempt) {
     box.WriteFile("FILES.LST", old);
