@@ -2,6 +2,8 @@
 // early exit codes, each with its screen text and log lines.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -142,9 +144,12 @@ TEST(Configuration, NotOpenableEndsWithTwo) {
   } cases[] = {{"/CFG=missing.cfg", "missing.cfg"},
                {"/cfg=miss ing.cfg", "missing.cfg"},  // blanks are removed from the name
                {"/CFG=", ""},                          // no name: nothing to open
-               {"/CFG=.", "."}};                       // a directory is no configuration
+               {"/CFG=.", "."},                        // a directory is no configuration
+               {"/CFG=/dev/zero", "/dev/zero"},        // nor a device (it never ends)
+               {"/CFG=fifo.cfg", "fifo.cfg"}};         // nor a FIFO (no writer: it would hang)
   for (const Case& c : cases) {
     ArchiverSandbox box;
+    ASSERT_EQ(mkfifo(box.Path("fifo.cfg").c_str(), 0644), 0);
     RunResult r = box.Run({c.arg});
     EXPECT_EQ(r.exitCode, 2) << c.arg;
     EXPECT_EQ(r.screen, std::string("\nTarvell v1.01\nConfig file ") + c.shownName +

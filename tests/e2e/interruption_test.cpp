@@ -99,6 +99,11 @@ struct HarvestSandbox : Sandbox {
     EXPECT_FALSE(Exists("tarvell.tmp"));
     EXPECT_EQ(List(), (std::vector<std::string>{"bin", "files", "tarvell.cfg", "tarvell.log"}));
   }
+  // The list of the last good run stays byte for byte, and nothing else is left.
+  void ExpectLastListKept(const std::string& list) {
+    EXPECT_EQ(ReadFile("FILES.LST"), list);
+    EXPECT_EQ(List(), (std::vector<std::string>{"FILES.LST", "bin", "files", "tarvell.cfg", "tarvell.log"}));
+  }
   std::string LastLogLine() {
     std::string log = ReadFile("tarvell.log");
     std::size_t end = log.rfind("\r\n");
@@ -181,6 +186,8 @@ TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
       box.WriteFile(std::string("files/") + name, "");
     }
     box.Configure({"SCANEXT = N", "SORT = N"});
+    const std::string lastList = "Last week's list\r\nOLD.ZIP\r\n";
+    box.WriteFile("FILES.LST", lastList);
     std::unique_ptr<PtyRun> run(box.Start());
     ASSERT_TRUE(run->WaitFor(c.label, 60000)) << c.label;
     run->Signal(SIGINT);
@@ -191,7 +198,7 @@ TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
     std::size_t before = log.rfind("\r\n", halted - 14);
     std::size_t start = log.rfind("\r\n", before - 1) + 2;
     EXPECT_EQ(log.substr(start + 12, before - start - 12), c.lastLogLine);
-    box.ExpectNothingLeft();
+    box.ExpectLastListKept(lastList);
   }
 }
 

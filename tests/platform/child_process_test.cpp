@@ -127,8 +127,14 @@ TEST_F(ChildProcessRun, PastTheTimeLimitTheWholeGroupIsEnded) {
   EXPECT_EQ(RunChild(program, {}, ChildStreams::Discarded, std::string(), 1), ChildEnd::TimedOut);
   std::string grandchild = Read("grandchild"), pid = Read("pid");
   ASSERT_FALSE(grandchild.empty());
-  EXPECT_TRUE(ProcessEnded(pid.substr(0, pid.size() - 1)));
-  EXPECT_TRUE(ProcessEnded(grandchild.substr(0, grandchild.size() - 1)));
+  EXPECT_TRUE(ProcessEnded(pid.substr(0, pid.size() - 1)));  // reaped
+  // SIGKILL reaches the rest of the group at once, but it dies a moment later.
+  bool ended = false;
+  for (int tries = 0; tries < 500 && !ended; ++tries) {
+    ended = ProcessEnded(grandchild.substr(0, grandchild.size() - 1));
+    if (!ended) usleep(10000);
+  }
+  EXPECT_TRUE(ended);
   EXPECT_EQ(RunChild(Script("exit 3"), {}, ChildStreams::Discarded, std::string(), 1), ChildEnd::Ended);
 }
 
