@@ -102,15 +102,11 @@ ChildEnd WaitFor(pid_t child, int timeLimitSeconds, RunningChild& running) {
       CheckBreak();  // the break hook ends the child and the run; if it returns, the wait goes on
       continue;
     }
-    int timeout = -1;
-    if (timeLimitSeconds > 0) {
-      timeout = MillisecondsUntil(deadline);
-      if (Clock::now() >= deadline) {
-        EndChild(running);
-        return ChildEnd::TimedOut;
-      }
+    if (timeLimitSeconds > 0 && Clock::now() >= deadline) {
+      EndChild(running);
+      return ChildEnd::TimedOut;
     }
-    AwaitWake(timeout);
+    AwaitWake(timeLimitSeconds > 0 ? MillisecondsUntil(deadline) : -1);
   }
 }
 }  // namespace

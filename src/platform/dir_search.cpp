@@ -94,8 +94,7 @@ bool DirectorySearch::FindNext() {
   return Advance();
 }
 
-bool DirectorySearch::IsLeftOut(const struct stat& st) const {
-  const FileIdentity identity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+bool DirectorySearch::IsLeftOut(const FileIdentity& identity) const {
   return std::find(leftOut_.begin(), leftOut_.end(), identity) != leftOut_.end();
 }
 
@@ -104,7 +103,7 @@ bool DirectorySearch::Advance() {
     const std::string& name = names_[next_++];
     struct stat st {};
     const bool found = ::stat((directory_ + name).c_str(), &st) == 0;
-    if (found && IsLeftOut(st)) continue;
+    if (found && IsLeftOut({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)})) continue;
     if (name.size() > kLongestEntryName) {
       passedOver_.push_back(name);
       continue;

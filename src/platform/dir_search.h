@@ -7,8 +7,6 @@
 
 #include "platform/files.h"
 
-struct stat;
-
 namespace platform {
 
 // Attribute bits of a directory entry, as DOS reports them.
@@ -57,7 +55,7 @@ class DirectorySearch : public DirectoryListing {
 
  private:
   bool Advance();
-  bool IsLeftOut(const struct stat& st) const;
+  bool IsLeftOut(const FileIdentity& identity) const;
 
   std::vector<FileIdentity> leftOut_;
   std::string directory_;

@@ -52,10 +52,6 @@ bool TryDeleteRegularFile(const std::string& path) {
   return TryDelete(path);
 }
 
-}  // namespace platform
-
-namespace platform {
-
 namespace {
 constexpr int kMostLinks = 40;
 

@@ -26,10 +26,6 @@ bool NamesWorkFile(const std::string& path, const std::string& name);
 // false when there was nothing such to delete.
 bool TryDeleteRegularFile(const std::string& path);
 
-}  // namespace platform
-
-namespace platform {
-
 // What a name leads to, symbolic links followed.
 enum class FileKind { Missing, Regular, Directory, Other };
 FileKind KindOf(const std::string& path);
