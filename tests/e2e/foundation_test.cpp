@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -212,6 +213,36 @@ TEST(Catalogue, NotCreatableEndsWithFour) {
   EXPECT_EQ(r.screen, "\nImpossible to create \"nodir/FILES.LST\" - Program halted!\n\n");
   EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")),
             kRunHeader + CrLf({"# hh:mm:ss  Unable to create \"nodir/FILES.LST\" - Program halted!"}));
+}
+
+// Root may write anything but an immutable file or directory (chattr +i).
+bool Immutable(const Sandbox& box, const std::string& relative, bool on) {
+  const std::string command = std::string("chattr ") + (on ? "+i" : "-i") + " '" + box.Path(relative) + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(Catalogue, AnUnwritableListOrDirectoryEndsWithFourBeforeTheHarvest) {
+  // The list would be written under a temporary name beside the old one: an old
+  // list that cannot be written, or a directory where no file can be made, is
+  // refused before any archiver runs, and the old list stays.
+  for (const char* locked : {"pub/FILES.LST", "pub"}) {
+    ArchiverSandbox box;
+    box.WriteStandIn("pkunzip", "touch '" + box.Path("ran") + "'");
+    box.MakeDir("files");
+    box.WriteFile("files/GAME.ZIP", "zip");
+    box.MakeDir("pub");
+    box.WriteFile("pub/FILES.LST", "last list\r\n");
+    box.WriteFile("tarvell.cfg", ValidConfig({"FILE = pub/FILES.LST", "DIR = " + box.Path("files") + " DEM"}));
+    if (!Immutable(box, locked, true)) GTEST_SKIP() << "no immutable files here";
+    RunResult r = box.Run({"/CFG=tarvell.cfg"});
+    Immutable(box, locked, false);
+    EXPECT_EQ(r.exitCode, 4) << locked;
+    EXPECT_EQ(r.screen, "\nImpossible to create \"pub/FILES.LST\" - Program halted!\n\n") << locked;
+    EXPECT_EQ(box.ReadFile("pub/FILES.LST"), "last list\r\n") << locked;
+    EXPECT_EQ(box.List("pub"), std::vector<std::string>{"FILES.LST"}) << locked;
+    EXPECT_FALSE(box.Exists("ran")) << locked;
+    EXPECT_EQ(box.List(), (std::vector<std::string>{"bin", "files", "pub", "tarvell.cfg", "tarvell.log"})) << locked;
+  }
 }
 
 TEST(Catalogue, NeverOneOfTheRunsOwnFiles) {
