@@ -92,7 +92,8 @@ TEST_F(ChildProcessRun, StreamsDirectoryGroupAndSignalsOfTheChild) {
   ASSERT_EQ(mkdir((dir_ + "/work").c_str(), 0755), 0);
   std::string program = Script("s=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\necho \"$s\" > " + dir_ +
                                "/streams\ngrep SigIgn /proc/$$/status > " + dir_ + "/ignored\npwd > " + dir_ +
-                               "/where\nps -o pgid= -p $$ | tr -d ' ' > " + dir_ + "/group\necho $$ > " + dir_ +
+                               "/where\nread -r pid comm state ppid group rest < /proc/$$/stat\necho $group > " + dir_ +
+                               "/group\necho $$ > " + dir_ +
                                "/pid\necho noise");
   // The child gets SIGINT in its default state; started with SIGINT ignored (a
   // background job), the program leaves it ignored for the child too.
