@@ -1,11 +1,13 @@
 #include "console/exit_handler.h"
 
+#include <csignal>
 #include <exception>
 #include <new>
 
 #include "console/run_log.h"
 #include "console/screen.h"
 #include "platform/failure.h"
+#include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/signals.h"
@@ -14,20 +16,25 @@
 namespace console {
 
 namespace {
+constexpr const char* kSignalCause = "signal ";
+constexpr const char* kSignalLogLine = "Program halted by signal ";
+
 bool armed = false;
 
 std::string CauseText(TerminationCause cause, int code) {
   switch (cause) {
     case TerminationCause::CtrlBreak: return "Ctrl-Break";
+    case TerminationCause::Signal: return kSignalCause + platform::SignalName(code);
     case TerminationCause::IoError: return "I/O Error " + std::to_string(code);
     case TerminationCause::RuntimeError: return "Runtime Error " + std::to_string(code);
   }
   return std::string();
 }
 
-const char* CauseLogLine(TerminationCause cause) {
+std::string CauseLogLine(TerminationCause cause, int code) {
   switch (cause) {
     case TerminationCause::CtrlBreak: return "Program halted by operator with \"Ctrl-Break\"";
+    case TerminationCause::Signal: return kSignalLogLine + platform::SignalName(code);
     case TerminationCause::IoError: return "Program halted by I/O error";
     case TerminationCause::RuntimeError: return "Program halted by Runtime error";
   }
@@ -40,8 +47,17 @@ void OnIoFailure(int code) {
   if (armed) ExitHandler(TerminationCause::IoError, code);
 }
 
-void OnBreak() {
-  if (armed) ExitHandler(TerminationCause::CtrlBreak);
+void OnBreak(int signal) {
+  if (!armed) return;
+  if (signal == SIGINT) ExitHandler(TerminationCause::CtrlBreak);
+  ExitHandler(TerminationCause::Signal, signal);
+}
+
+// The files of the run that are no result: a list not yet complete (the last
+// good one stays) and the archivers' work directory.
+void EraseWorkFiles() {
+  if (!state::CatalogueTarget.empty()) platform::TryDeleteRegularFile(state::CatalogueFileName);
+  platform::RemoveTree(state::ArchiverWork.Directory);
 }
 
 void OnOutOfMemory() { ExitHandler(TerminationCause::RuntimeError, kOutOfMemoryCode); }
@@ -63,9 +79,10 @@ void DisarmExitHandler() { armed = false; }
 void ExitHandler(TerminationCause cause, int code) {
   if (!armed) EndWith(ExitCode::Interrupted);
   armed = false;
+  platform::EndChild(state::ArchiverWork.Archiver);
 
   ShowInterruptBox(CauseText(cause, code));
-  WriteTimed(CauseLogLine(cause));
+  WriteTimed(CauseLogLine(cause, code));
   RestoreStartColour();
 
   state::RunLog.TryClose();
@@ -75,7 +92,7 @@ void ExitHandler(TerminationCause cause, int code) {
   state::LineStore.TryClose();
 
   // Only files are erased: a catalogue named /dev/null stays a device.
-  if (state::CatalogueCreated) platform::TryDeleteRegularFile(state::Settings.OutputFile);
+  EraseWorkFiles();
   if (state::LineStoreNamed) platform::TryDeleteRegularFile(state::LineStoreName);
 
   state::ReleaseHeldEntries();
@@ -84,6 +101,7 @@ void ExitHandler(TerminationCause cause, int code) {
 
 void PlannedExit(ExitCode code) {
   DisarmExitHandler();
+  EraseWorkFiles();
   EndWith(code);
 }
 

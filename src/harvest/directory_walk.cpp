@@ -11,10 +11,12 @@
 #include "harvest/dir_line.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
+#include "platform/short_text.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
 #include "state/description_file.h"
 #include "state/settings.h"
+#include "state/work_directory.h"
 
 namespace harvest {
 
@@ -32,13 +34,6 @@ bool IsSkipped(const platform::DirectoryEntry& entry) {
          entry.Name == "." || entry.Name == "..";
 }
 
-// The name for a log line: control characters shown as "?".
-std::string Printable(std::string name) {
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < ' ' || c == 127) c = '?';
-  return name;
-}
-
 // The archiver gets the real name; the list gets the listed one.
 void HarvestEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir) {
   console::ShowCurrentFile(entry.Name);
@@ -46,9 +41,9 @@ void HarvestEntry(const platform::DirectoryEntry& entry, const std::string& list
   const std::string archiveExt = ArchiveExt(paddedName);
   if (!IsSelected(archiveExt, state::Settings.ScanExt)) return;
 
-  ExtractDescription(dir.SearchMask, paddedName, archiveExt);
+  ExtractDescription(dir.SearchMask, entry.Name, archiveExt);
   platform::TextFile& description = state::DescriptionFile;
-  if (!description.TryOpenRead(state::DescriptionFileName)) {
+  if (!description.TryOpenRegular(DescriptionPath(), platform::TextFile::Links::Refuse)) {
     WriteCatalogueEntry(entry, PaddedName(listedName));
     return;
   }
@@ -58,14 +53,25 @@ void HarvestEntry(const platform::DirectoryEntry& entry, const std::string& list
 }
 
 // True when the closed catalogue holds no byte.
-bool CatalogueIsEmpty() { return platform::FileSize(state::Settings.OutputFile) == 0; }
+bool CatalogueIsEmpty() { return platform::FileSize(state::CatalogueFileName) == 0; }
+
+// The run's own files, which no search lists: the list being written, the list
+// it replaces and the archivers' work directory.
+std::vector<platform::FileIdentity> RunFiles() {
+  std::vector<platform::FileIdentity> files;
+  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::ArchiverWork.Directory}) {
+    platform::FileIdentity identity;
+    if (platform::TryIdentify(*name, identity)) files.push_back(identity);
+  }
+  return files;
+}
 
 // Adds to `searched` what the line searched, for the screen of exit 7.
 void HarvestDirectory(const std::string& line, std::vector<std::string>& searched) {
   const DirLine dir = ParseDirLine(line, platform::IsDirectory);
   searched.push_back(kSearchingIn + dir.SearchMask);
   console::WriteTimed(searched.back());
-  platform::DirectorySearch search;
+  platform::DirectorySearch search(RunFiles());
   const std::string notSearched =
       WalkSearch(search, dir.SearchMask, [&dir](const platform::DirectoryEntry& entry, const std::string& listed) {
         HarvestEntry(entry, listed, dir);
@@ -81,7 +87,7 @@ std::string NotSearchedLine(const std::string& searchMask, const std::string& re
 std::string WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
                        const std::function<void(const platform::DirectoryEntry&, const std::string&)>& harvestEntry) {
   for (bool found = search.FindFirst(searchMask);; found = search.FindNext()) {
-    for (const std::string& name : search.PassedOver()) console::WriteTimed(kNameTooLong + Printable(name));
+    for (const std::string& name : search.PassedOver()) console::WriteTimed(kNameTooLong + platform::Printable(name));
     if (!found) break;
     const platform::DirectoryEntry& entry = search.Entry();
     if (IsSkipped(entry)) continue;
@@ -91,10 +97,10 @@ std::string WalkSearch(platform::DirectoryListing& search, const std::string& se
         harvestEntry(entry, listed);
         break;
       case NameFitness::TooLong:
-        console::WriteTimed(kNameTooLong + Printable(entry.Name));
+        console::WriteTimed(kNameTooLong + platform::Printable(entry.Name));
         break;
       case NameFitness::Unfit:
-        console::WriteTimed(kNameUnfit + Printable(entry.Name));
+        console::WriteTimed(kNameUnfit + platform::Printable(entry.Name));
         break;
     }
   }

@@ -10,16 +10,40 @@ enum class ChildStreams {
   Terminal,   // the program's own streams
 };
 
-// Runs the program at `path` and waits for it to end. Its arguments are the
-// command line split at runs of blanks, after the program path as argv[0]; no
-// shell is involved. SIGINT is ignored here while the child runs, and the child
-// gets it in its default state, so the break key belongs to the child. An empty
-// path, a program that cannot be started (also when its streams or signals
-// cannot be set up: it is then not started at all) and the exit code are all
-// ignored.
-void RunProgram(const std::string& path, const std::string& commandLine, ChildStreams streams);
+// One program to run: its path (argv[0]) and arguments, given word by word and
+// handed over unchanged (no shell, no splitting).
+struct ProgramCall {
+  std::string Program;
+  std::vector<std::string> Arguments;
+  ChildStreams Streams = ChildStreams::Discarded;
+  std::string Directory;     // the child's current directory; empty: this program's
+  int TimeLimitSeconds = 0;  // 0: no limit
+};
 
-// The words of a command line: the runs of characters between blanks.
-std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+// A child that runs: its process group (the child leads a group of its own);
+// 0 when none runs.
+struct RunningChild {
+  int Group = 0;
+};
+
+enum class ChildEnd {
+  Ended,       // it ended by itself (its exit code is not looked at)
+  NotStarted,  // an empty path, or a program that cannot be started (also when
+               // its streams, signals or directory cannot be set up)
+  TimedOut,    // it outran the time limit and was ended with EndChild
+};
+
+// Runs the program in a process group of its own, recorded in `running` while it
+// runs, and waits for it. A break request (SIGINT, SIGTERM, SIGHUP) that comes
+// meanwhile goes to the break hook at once, which is expected to end the child
+// with EndChild; a child killed by SIGINT counts as such a request too. The child
+// gets SIGINT, SIGPIPE and SIGXFSZ in their default state (SIGINT only when this
+// program handles it; else it stays ignored).
+ChildEnd RunProgram(const ProgramCall& call, RunningChild& running);
+
+// Ends the child's whole process group: SIGTERM, then SIGKILL for whatever is
+// left after a grace of about a second. The child is reaped and `running`
+// emptied; nothing happens when none runs.
+void EndChild(RunningChild& running);
 
 }  // namespace platform

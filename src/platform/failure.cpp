@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 IoFailureHook ioFailureHook = nullptr;
 BreakHook breakHook = nullptr;
-volatile std::sig_atomic_t breakRequest = 0;
+volatile std::sig_atomic_t breakRequest = 0;  // the signal, 0 when none
 }  // namespace
 
 void SetIoFailureHook(IoFailureHook hook) { ioFailureHook = hook; }
@@ -19,12 +19,15 @@ void ReportIoFailure(int err) {
   if (ioFailureHook) ioFailureHook(err);
 }
 
-void RequestBreak() { breakRequest = 1; }
+void RequestBreak(int signal) { breakRequest = signal; }
+
+bool BreakPending() { return breakRequest != 0; }
 
 void CheckBreak() {
-  if (!breakRequest) return;
+  const int signal = breakRequest;
+  if (!signal) return;
   breakRequest = 0;
-  if (breakHook) breakHook();
+  if (breakHook) breakHook(signal);
 }
 
 }  // namespace platform

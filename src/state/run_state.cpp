@@ -22,7 +22,11 @@ const char* const DescriptionFileName = "file_id.diz";
 platform::TextFile DescriptionFile;
 
 platform::TextFile CatalogueFile;
-bool CatalogueCreated = false;
+std::string CatalogueFileName;
+std::string CatalogueTarget;
+
+WorkRecord ArchiverWork;
+std::string RunDirectory;
 
 EntryIndexTable EntryIndex;
 int32_t EntryCount = 0;
@@ -52,7 +56,10 @@ void ResetRunState() {
   LastClockReading = platform::ClockReading();
   DescriptionFile.TryClose();
   CatalogueFile.TryClose();
-  CatalogueCreated = false;
+  CatalogueFileName.clear();
+  CatalogueTarget.clear();
+  ArchiverWork = WorkRecord();
+  RunDirectory.clear();
   ReleaseEntries(1, kEntryIndexSize);
   EntryCount = 0;
   WriteIndex = 1;

@@ -111,6 +111,7 @@ PtyRun::PtyRun(const std::string& workingDir, const std::vector<std::string>& ar
     termios mode{};
     tcgetattr(STDIN_FILENO, &mode);
     cfmakeraw(&mode);  // the bytes as written, no line-end translation
+    mode.c_lflag |= ISIG;  // but Ctrl-C still interrupts, as on a real terminal
     tcsetattr(STDIN_FILENO, TCSANOW, &mode);
     if (chdir(workingDir.c_str()) != 0) _exit(126);
     std::string path = "PATH=" + pathValue;
@@ -169,6 +170,12 @@ bool PtyRun::WaitFor(const std::string& text, int timeoutMs) {
 
 void PtyRun::Signal(int signal) {
   if (!ended_) kill(pid_, signal);
+}
+
+void PtyRun::PressCtrlC() {
+  const char key = '\x03';
+  if (!ended_ && write(master_, &key, 1) != 1) {
+  }
 }
 
 bool PtyRun::SignalUntilExit(int signal, int intervalMs, int timeoutMs) {

@@ -54,6 +54,9 @@ class PtyRun {
   bool WaitFor(const std::string& text, int timeoutMs);
   // Sends the signal once.
   void Signal(int signal);
+  // Types Ctrl-C on the terminal: SIGINT for its whole foreground process group,
+  // as a real key press.
+  void PressCtrlC();
   // Sends the signal every `intervalMs` until the process ends or the timeout
   // passed; true when it ended.
   bool SignalUntilExit(int signal, int intervalMs, int timeoutMs);
