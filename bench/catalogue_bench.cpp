@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FILE [D|N|DN]\n", argv[0]);
     return 2;
   }
-  state::Settings.OutputFile = argv[1];
+  state::Settings.OutputFile = state::CatalogueFileName = argv[1];
   state::Settings.SortMode = argc == 3 ? argv[2] : "D";
   state::Settings.DateForm = 'E';
   state::Settings.Header = "Benchmark catalogue.";

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kModes[] = {"D", "N", "DN"};
   state::Settings.DateForm = data[0] % 2 ? 'F' : 'E';
   state::Settings.SortMode = kModes[(data[0] / 2) % 3];
-  state::Settings.OutputFile = kCatalogue;
+  state::Settings.OutputFile = state::CatalogueFileName = kCatalogue;
   state::Settings.Header = kHeader;
   const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
   {

@@ -39,12 +39,12 @@ LineRecord MakeLineRecord(const std::string& line) {
   return record;
 }
 
-// A 5001st entry: nothing of the run is left on disk but the log.
+// A 5001st entry: nothing of the run is left on disk but the log (PlannedExit
+// erases the list being written; the last good one stays).
 [[noreturn]] void RefuseTooManyEntries() {
   console::WriteTimed(kTooManyLogged + LimitText());
   console::CloseRunLog();
   state::CatalogueFile.Close();
-  platform::Delete(state::Settings.OutputFile);
   LineStore.Close();
   platform::Delete(LineStoreName);
   state::ReleaseEntries(1, EntryCount);
@@ -61,7 +61,7 @@ std::string LineOf(const LineRecord& record) {
 bool IsContinuationLine(const std::string& line) { return line.empty() || line[0] == ' '; }
 
 void BuildEntryIndex() {
-  state::CatalogueFile.OpenRead(state::Settings.OutputFile);
+  state::CatalogueFile.OpenRead(state::CatalogueFileName);
   state::LineStoreNamed = true;
   LineStore.Create(LineStoreName);
   state::ReleaseEntries(1, kEntryIndexSize);

@@ -18,7 +18,7 @@ constexpr const char* kEndWriting = "end of file writing...";
 }  // namespace
 
 void WriteSortedCatalogue() {
-  state::CatalogueFile.Create(state::Settings.OutputFile);
+  state::CatalogueFile.Create(state::CatalogueFileName);
   state::CatalogueFile.WriteLine(state::Settings.Header);
   LineStore.OpenRead(state::LineStoreName);
   console::ShowPhaseLabel(console::Phase::Write);

@@ -1,5 +1,6 @@
 #include "console/exit_handler.h"
 
+#include <csignal>
 #include <exception>
 #include <new>
 
@@ -14,20 +15,25 @@
 namespace console {
 
 namespace {
+constexpr const char* kSignalCause = "signal ";
+constexpr const char* kSignalLogLine = "Program halted by signal ";
+
 bool armed = false;
 
 std::string CauseText(TerminationCause cause, int code) {
   switch (cause) {
     case TerminationCause::CtrlBreak: return "Ctrl-Break";
+    case TerminationCause::Signal: return kSignalCause + platform::SignalName(code);
     case TerminationCause::IoError: return "I/O Error " + std::to_string(code);
     case TerminationCause::RuntimeError: return "Runtime Error " + std::to_string(code);
   }
   return std::string();
 }
 
-const char* CauseLogLine(TerminationCause cause) {
+std::string CauseLogLine(TerminationCause cause, int code) {
   switch (cause) {
     case TerminationCause::CtrlBreak: return "Program halted by operator with \"Ctrl-Break\"";
+    case TerminationCause::Signal: return kSignalLogLine + platform::SignalName(code);
     case TerminationCause::IoError: return "Program halted by I/O error";
     case TerminationCause::RuntimeError: return "Program halted by Runtime error";
   }
@@ -40,8 +46,24 @@ void OnIoFailure(int code) {
   if (armed) ExitHandler(TerminationCause::IoError, code);
 }
 
-void OnBreak() {
-  if (armed) ExitHandler(TerminationCause::CtrlBreak);
+void OnBreak(int signal) {
+  if (!armed) return;
+  if (signal == SIGINT) ExitHandler(TerminationCause::CtrlBreak);
+  ExitHandler(TerminationCause::Signal, signal);
+}
+
+// The files of the run that are no result: a list not yet complete (the last
+// good one stays) and the archivers' work directory.
+void EraseWorkFiles() {
+  if (!state::CatalogueTarget.empty()) platform::TryDeleteRegularFile(state::CatalogueFileName);
+  platform::RemoveTree(state::ArchiverWork.Directory);
+}
+
+// Every running archiver's process group is ended and the workers stop, so
+// that nothing goes on running and no worker touches what the cleanup removes.
+void EndArchivers() {
+  state::ArchiverWork.Archivers.EndAll();
+  if (state::HarvestWorkers) state::HarvestWorkers->Stop();
 }
 
 void OnOutOfMemory() { ExitHandler(TerminationCause::RuntimeError, kOutOfMemoryCode); }
@@ -63,11 +85,10 @@ void DisarmExitHandler() { armed = false; }
 void ExitHandler(TerminationCause cause, int code) {
   if (!armed) EndWith(ExitCode::Interrupted);
   armed = false;
-  // No archiver goes on and no worker touches a file the cleanup removes.
-  if (state::HarvestWorkers) state::HarvestWorkers->Stop();
+  EndArchivers();
 
   ShowInterruptBox(CauseText(cause, code));
-  WriteTimed(CauseLogLine(cause));
+  WriteTimed(CauseLogLine(cause, code));
   RestoreStartColour();
 
   state::RunLog.TryClose();
@@ -77,7 +98,7 @@ void ExitHandler(TerminationCause cause, int code) {
   state::LineStore.TryClose();
 
   // Only files are erased: a catalogue named /dev/null stays a device.
-  if (state::CatalogueCreated) platform::TryDeleteRegularFile(state::Settings.OutputFile);
+  EraseWorkFiles();
   if (state::LineStoreNamed) platform::TryDeleteRegularFile(state::LineStoreName);
 
   state::ReleaseHeldEntries();
@@ -86,6 +107,8 @@ void ExitHandler(TerminationCause cause, int code) {
 
 void PlannedExit(ExitCode code) {
   DisarmExitHandler();
+  EndArchivers();
+  EraseWorkFiles();
   EndWith(code);
 }
 

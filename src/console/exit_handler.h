@@ -18,7 +18,8 @@ enum class ExitCode {
   Interrupted = 255,  // every unplanned end
 };
 
-enum class TerminationCause { CtrlBreak, IoError, RuntimeError };
+// Signal: SIGTERM or SIGHUP (SIGINT is CtrlBreak), with the signal as code.
+enum class TerminationCause { CtrlBreak, Signal, IoError, RuntimeError };
 
 // Codes that come with RuntimeError.
 constexpr int kOutOfMemoryCode = 203;
@@ -29,11 +30,13 @@ constexpr int kFatalErrorCode = 255;
 void ArmExitHandler();
 void DisarmExitHandler();
 
-// Shows the interrupt box, logs the cause, closes and erases what the run was
-// generating and ends the process with ExitCode::Interrupted.
+// Ends a running archiver, shows the interrupt box, logs the cause, closes and
+// erases what the run was generating (the last good list stays as it was) and
+// ends the process with ExitCode::Interrupted.
 [[noreturn]] void ExitHandler(TerminationCause cause, int code = 0);
 
-// A planned end: disarms the exit handler and ends with the code.
+// A planned end: disarms the exit handler, erases the run's work files (a list
+// not yet complete, the work directory) and ends with the code.
 [[noreturn]] void PlannedExit(ExitCode code);
 
 // A phase that cannot go on: the screen lines on a cleared screen from row 1

@@ -1,7 +1,10 @@
 #include "console/screen.h"
 
+#include <algorithm>
+
 #include "console/run_log.h"
 #include "platform/console.h"
+#include "platform/short_text.h"
 
 namespace console {
 
@@ -30,6 +33,7 @@ constexpr int kBoxFirstRow = 8;
 constexpr int kCauseColumn = 50;
 constexpr int kCauseRow = 12;
 constexpr int kBoxFinalRow = 20;
+constexpr std::size_t kFrameBytes = 3;  // one frame character in UTF-8
 constexpr std::size_t kCentredWidth = 78;
 
 constexpr const char* kFileLabel = "file: ";
@@ -66,6 +70,16 @@ void Line(const std::string& text) {
 std::string Centred(std::string text) {
   while (text.size() < kCentredWidth) text = " " + text + " ";
   return text;
+}
+
+// The box's cause row with the cause written from column 50 over its blanks, so
+// that a plain console gets the whole sentence on one line too.
+std::string WithCause(const std::string& line, const std::string& causeText) {
+  const std::size_t at = kFrameBytes + (kCauseColumn - kBoxColumn - 1);
+  const std::size_t room = line.size() - at - kFrameBytes;
+  std::string result = line;
+  result.replace(at, std::min(causeText.size(), room), causeText.substr(0, room));
+  return result;
 }
 
 void ClearProgressRow() {
@@ -122,7 +136,7 @@ void ShowCurrentFile(const std::string& name) {
   platform::MoveCursor(kCurrentFileColumn, kProgressRow);
   platform::ClearToEndOfRow();
   platform::SetColour(kCyan);
-  platform::WriteLiveText(name);
+  platform::WriteLiveText(platform::Printable(name));
   platform::SetColour(kWhite);
   platform::FlushConsole();
 }
@@ -177,11 +191,10 @@ void ShowInterruptBox(const std::string& causeText) {
   platform::Bell();
   int row = kBoxFirstRow;
   for (const char* line : kInterruptBox) {
-    platform::MoveCursor(kBoxColumn, row++);
-    Line(line);
+    platform::MoveCursor(kBoxColumn, row);
+    Line(row == kCauseRow ? WithCause(line, causeText) : line);
+    ++row;
   }
-  platform::MoveCursor(kCauseColumn, kCauseRow);
-  platform::WriteText(causeText);
   platform::MoveCursor(1, kBoxFinalRow);
   platform::FlushConsole();
 }

@@ -7,25 +7,33 @@
 #include "platform/text_file.h"
 #include "state/description_file.h"
 #include "state/run_counters.h"
+#include "state/work_directory.h"
 
 namespace harvest {
 
-ArchiveOutcome HarvestArchive(const ArchiveJob& job) {
+ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   ArchiveOutcome outcome;
   platform::IoFailureCapture failure;
-  const std::string descriptionPath = state::DescriptionFileName;
-  const StageServices services{RunArchiver, [&descriptionPath] { return ProbeDescriptionFile(descriptionPath); }};
-  const bool taken = RunStages(job.SearchMask, job.PaddedName, job.ArchiveExt, services, outcome.Counts);
+  place.LogLines.clear();
+  const std::string descriptionPath = DescriptionPath(place.Directory);
+  const StageServices services{
+      [&place](const std::string& program, const std::vector<std::string>& arguments) {
+        RunArchiver(place, program, arguments);
+      },
+      [&descriptionPath] { return ProbeDescriptionFile(descriptionPath); }};
+  const std::string archivePath = ArchivePath(job.SearchMask, job.Name, state::RunDirectory);
+  const bool taken = RunStages(archivePath, job.ArchiveExt, services, outcome.Counts);
   if (!failure.Failed()) {
-    if (!taken) outcome.LogLines.push_back(UnknownCompressorMessage(job.PaddedName));
+    if (!taken) place.LogLines.push_back(UnknownCompressorMessage(job.PaddedName));
     platform::TextFile description;
-    if (description.TryOpenRead(descriptionPath)) {
+    if (description.TryOpenRegular(descriptionPath, platform::TextFile::Links::Refuse)) {
       outcome.Described = true;
       outcome.DescriptionText = GatherDescription(description);
       description.Close();
-      if (!failure.Failed()) RemoveDescriptionFile(descriptionPath);
+      if (!failure.Failed()) RemoveDescriptionFile(place);
     }
   }
+  outcome.LogLines.swap(place.LogLines);
   outcome.IoError = failure.Code();
   return outcome;
 }

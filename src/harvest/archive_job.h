@@ -10,6 +10,7 @@ namespace harvest {
 // One selected file, as the walk hands it to a worker.
 struct ArchiveJob {
   std::string SearchMask;
+  std::string Name;  // as stored
   std::string PaddedName;
   std::string ArchiveExt;
 };
@@ -24,11 +25,12 @@ struct ArchiveOutcome {
   int IoError = -1;  // the code of the operation that failed and ended the work; -1: none
 };
 
-// A worker thread's work for one file: runs its archivers and gathers its
-// description. It changes no run-wide record and writes neither the log nor
+// A worker thread's work for one file: runs its archivers in the worker's
+// place and gathers the description they leave there. It changes no run-wide
+// record but its slot of the running archivers, and writes neither the log nor
 // the screen nor the catalogue; a failed operation ends the work and is kept
 // in the outcome.
-ArchiveOutcome HarvestArchive(const ArchiveJob& job);
+ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place);
 
 // The main thread's part, in the walk's order: the log lines, then a failure
 // of the work ends the run as it would have there; else the counters and the

@@ -4,54 +4,101 @@
 
 #include "harvest/dir_line.h"
 #include "platform/child_process.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
 #include "platform/text_file.h"
 #include "state/archiver_programs.h"
 #include "state/description_file.h"
 #include "state/settings.h"
+#include "state/work_directory.h"
 
 namespace harvest {
 
 using state::DescriptionFileName;
+using Arguments = std::vector<std::string>;
 
 namespace {
-constexpr const char* kArjCommand = " e -he -y ";
-constexpr const char* kLhaCommand = " e ";
-constexpr const char* kAttribSwitch = " -r ";
+constexpr const char* kArjSwitches[] = {"e", "-he", "-y"};
+constexpr const char* kLhaSwitch = "e";
+constexpr const char* kAttribSwitch = "-r";
 constexpr const char* kUnknownCompressor = "unknow compressor for file ";
+constexpr const char* kTimedOut = "time limit passed, archiver ended: ";
+constexpr const char* kTimeLimitVariable = "TARVELL_ARCHIVER_TIMEOUT";
+constexpr int kDefaultTimeLimit = 60;
+constexpr long kLongestTimeLimit = 86400;
+constexpr const char* kCurrentDirectoryPrefix = "./";
 
 // One stage: an archive of a known type is counted before the run, an EXE file
 // only under the archiver that gave its description. True when file_id.diz is
 // there afterwards.
-bool RunStage(uint16_t& counter, const std::string& program, const std::string& commandLine, bool isExe,
+bool RunStage(uint16_t& counter, const std::string& program, const Arguments& arguments, bool isExe,
               const StageServices& services) {
   if (!isExe) ++counter;
-  services.RunArchiver(program, commandLine);
+  services.RunArchiver(program, arguments);
   if (!services.ProbeDescriptionFile()) return false;
   if (isExe) ++counter;
   return true;
 }
+
+// The command as the log shows it.
+std::string CommandText(const std::string& program, const Arguments& arguments) {
+  std::string text = program;
+  for (const std::string& argument : arguments) text += " " + argument;
+  return platform::Printable(text);
+}
+
+platform::ProgramCall ArchiverCall(const std::string& directory, const std::string& program,
+                                   const Arguments& arguments, platform::ChildStreams streams) {
+  platform::ProgramCall call;
+  call.Program = program;
+  call.Arguments = arguments;
+  call.Streams = streams;
+  call.Directory = directory;
+  call.TimeLimitSeconds = TimeLimitFrom(platform::EnvironmentValue(kTimeLimitVariable));
+  return call;
+}
+
+// Runs the program in the work directory; past the time limit it is logged and
+// what it left there is no description.
+void RunInWorkDirectory(WorkPlace& place, const std::string& program, const Arguments& arguments,
+                        platform::ChildStreams streams) {
+  const platform::ProgramCall call = ArchiverCall(place.Directory, program, arguments, streams);
+  if (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker) != platform::ChildEnd::TimedOut)
+    return;
+  place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
+  platform::RemoveTree(DescriptionPath(place.Directory));
+}
 }  // namespace
 
-bool RunStages(const std::string& searchMask, const std::string& paddedName, const std::string& archiveExt,
-               const StageServices& services, ArchiverCounts& counts) {
+std::string ArchivePath(const std::string& searchMask, const std::string& name, const std::string& runDirectory) {
+  std::string directory = DirectoryPart(searchMask);
+  if (directory[0] == '/') return directory + name;
+  if (directory.compare(0, 2, kCurrentDirectoryPrefix) == 0) directory.erase(0, 2);
+  return runDirectory + "/" + directory + name;
+}
+
+bool RunStages(const std::string& archivePath, const std::string& archiveExt, const StageServices& services,
+               ArchiverCounts& counts) {
   const std::string type = platform::UpperCase(archiveExt);
   const bool isExe = type == "EXE";
-  const std::string target = DirectoryPart(searchMask) + paddedName + " " + DescriptionFileName;
   const state::ArchiverProgramsRecord& programs = state::ArchiverPrograms;
 
   if (type == "ARJ" || type == "SDN" || isExe) {
-    if (RunStage(counts.Arj, programs.Arj, kArjCommand + target, isExe, services)) return true;
+    Arguments arj(std::begin(kArjSwitches), std::end(kArjSwitches));
+    arj.insert(arj.end(), {archivePath, DescriptionFileName});
+    if (RunStage(counts.Arj, programs.Arj, arj, isExe, services)) return true;
     if (type == "ARJ") return true;
     if (type == "SDN") return false;
   }
   if (type == "LZH" || type == "LHA" || (isExe && state::Settings.LzhExe == 'Y')) {
-    if (RunStage(counts.Lzh, programs.Lha, kLhaCommand + target, isExe, services)) return true;
+    if (RunStage(counts.Lzh, programs.Lha, {kLhaSwitch, archivePath, DescriptionFileName}, isExe, services))
+      return true;
     if (!isExe) return true;
   }
   if (type == "ZIP" || isExe) {
-    if (RunStage(counts.Zip, programs.Pkunzip, target, isExe, services)) return true;
+    if (RunStage(counts.Zip, programs.Pkunzip, {archivePath, DescriptionFileName}, isExe, services))
+      return true;
     if (type == "ZIP") return true;
   }
   return false;
@@ -61,23 +108,38 @@ std::string UnknownCompressorMessage(const std::string& paddedName) {
   return kUnknownCompressor + ("\"" + paddedName + "\"");
 }
 
-void RunArchiver(const std::string& program, const std::string& commandLine) {
-  platform::RunProgram(program, commandLine, platform::ChildStreams::Discarded);
+void RunArchiver(WorkPlace& place, const std::string& program, const Arguments& arguments) {
+  RunInWorkDirectory(place, program, arguments, platform::ChildStreams::Discarded);
+}
+
+int TimeLimitFrom(const std::string& value) {
+  if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+    return kDefaultTimeLimit;
+  const long seconds = std::stol(value);
+  return seconds >= 1 && seconds <= kLongestTimeLimit ? static_cast<int>(seconds) : kDefaultTimeLimit;
+}
+
+std::string DescriptionPath(const std::string& directory) {
+  return directory.empty() ? std::string(DescriptionFileName) : directory + "/" + DescriptionFileName;
 }
 
 bool ProbeDescriptionFile(const std::string& path) {
   platform::TextFile description;
-  if (!description.TryOpenRead(path)) return false;
+  if (!description.TryOpenRegular(path, platform::TextFile::Links::Refuse)) {
+    platform::RemoveTree(path);
+    return false;
+  }
   const bool empty = platform::FileSize(path) == 0;
   description.Close();
   if (empty) platform::Delete(path);
   return true;
 }
 
-void RemoveDescriptionFile(const std::string& path) {
+void RemoveDescriptionFile(WorkPlace& place) {
+  const std::string path = DescriptionPath(place.Directory);
   if (platform::TryDelete(path)) return;
-  platform::RunProgram(state::ArchiverPrograms.Attrib, kAttribSwitch + std::string(DescriptionFileName),
-                       platform::ChildStreams::Terminal);
+  RunInWorkDirectory(place, state::ArchiverPrograms.Attrib, {kAttribSwitch, DescriptionFileName},
+                     platform::ChildStreams::Terminal);
   platform::Delete(path);
 }
 

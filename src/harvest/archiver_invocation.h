@@ -1,9 +1,20 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace harvest {
+
+// Where one worker runs its archivers: its own work directory (empty: the
+// current directory), its slot among the running archivers, and the log lines
+// its runs give, kept for the main thread to write in the walk's order.
+struct WorkPlace {
+  std::string Directory;
+  std::size_t Worker = 0;
+  std::vector<std::string> LogLines;
+};
 
 // What one archive adds to state::ZipCount, ArjCount and LzhCount; the main
 // thread adds it when it commits the archive.
@@ -13,16 +24,30 @@ struct ArchiverCounts {
   uint16_t Lzh = 0;
 };
 
-// Runs an archiver with its output discarded; an empty path runs nothing.
-void RunArchiver(const std::string& program, const std::string& commandLine);
+// The archive as the archivers get it: the mask's directory part (taken from
+// `runDirectory` when it is relative) and the name, one full path.
+std::string ArchivePath(const std::string& searchMask, const std::string& name, const std::string& runDirectory);
 
-// True when the file_id.diz at `path` can be opened; an empty one is deleted
-// first.
+// Runs an archiver in the work directory with its output discarded, ending it
+// past the time limit (logged, and whatever it left there is removed); an empty
+// path runs nothing.
+void RunArchiver(WorkPlace& place, const std::string& program, const std::vector<std::string>& arguments);
+
+// The time limit of one archiver run in seconds: the whole number of seconds in
+// `value` (TARVELL_ARCHIVER_TIMEOUT) when it is one from 1 on, else 60.
+int TimeLimitFrom(const std::string& value);
+
+// file_id.diz in a work directory (in the current directory for none).
+std::string DescriptionPath(const std::string& directory);
+
+// True when the file_id.diz at `path` is a regular file that can be opened, a
+// symbolic link not followed; an empty one is deleted first. Anything else of
+// that name (a link, a FIFO, a directory) is no description and is removed.
 bool ProbeDescriptionFile(const std::string& path);
 
-// Deletes the file_id.diz at `path`, running "attrib -r" on it when the first
-// delete fails; a second failure is an I/O error.
-void RemoveDescriptionFile(const std::string& path);
+// Deletes file_id.diz, running "attrib -r" on it when the first delete fails; a
+// second failure is an I/O error.
+void RemoveDescriptionFile(WorkPlace& place);
 
 // The stages for one file: the archivers that fit its type, in the order arj,
 // lha, pkunzip, until one leaves file_id.diz, with the archiver run and the
@@ -30,11 +55,11 @@ void RemoveDescriptionFile(const std::string& path);
 // True when a stage ended the operation, false when the file needs the
 // "unknow compressor" line.
 struct StageServices {
-  std::function<void(const std::string& program, const std::string& commandLine)> RunArchiver;
+  std::function<void(const std::string& program, const std::vector<std::string>& arguments)> RunArchiver;
   std::function<bool()> ProbeDescriptionFile;
 };
-bool RunStages(const std::string& searchMask, const std::string& paddedName, const std::string& archiveExt,
-               const StageServices& services, ArchiverCounts& counts);
+bool RunStages(const std::string& archivePath, const std::string& archiveExt, const StageServices& services,
+               ArchiverCounts& counts);
 
 // The log text for a file that no archiver took.
 std::string UnknownCompressorMessage(const std::string& paddedName);

@@ -1,6 +1,5 @@
 #include "harvest/directory_walk.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "console/exit_handler.h"
@@ -10,10 +9,12 @@
 #include "harvest/walk_queue.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
+#include "platform/short_text.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
 #include "state/harvest_workers.h"
 #include "state/settings.h"
+#include "state/work_directory.h"
 
 namespace harvest {
 
@@ -31,22 +32,26 @@ bool IsSkipped(const platform::DirectoryEntry& entry) {
          entry.Name == "." || entry.Name == "..";
 }
 
-// The name for a log line: control characters shown as "?".
-std::string Printable(std::string name) {
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < ' ' || c == 127) c = '?';
-  return name;
-}
-
 // True when the closed catalogue holds no byte.
-bool CatalogueIsEmpty() { return platform::FileSize(state::Settings.OutputFile) == 0; }
+bool CatalogueIsEmpty() { return platform::FileSize(state::CatalogueFileName) == 0; }
+
+// The run's own files, which no search lists: the list being written, the list
+// it replaces and the archivers' work directory.
+std::vector<platform::FileIdentity> RunFiles() {
+  std::vector<platform::FileIdentity> files;
+  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::ArchiverWork.Directory}) {
+    platform::FileIdentity identity;
+    if (platform::TryIdentify(*name, identity)) files.push_back(identity);
+  }
+  return files;
+}
 
 // Adds to `searched` what the line searched, for the screen of exit 7.
 void HarvestDirectory(const std::string& line, std::vector<std::string>& searched, WalkQueue& queue) {
   const DirLine dir = ParseDirLine(line, platform::IsDirectory);
   searched.push_back(kSearchingIn + dir.SearchMask);
   queue.AddLogLine(searched.back());
-  platform::DirectorySearch search;
+  platform::DirectorySearch search(RunFiles());
   const std::string notSearched = WalkSearch(
       search, dir.SearchMask,
       [&](const platform::DirectoryEntry& entry, const std::string& listed) { queue.AddEntry(entry, listed, dir); },
@@ -56,9 +61,6 @@ void HarvestDirectory(const std::string& line, std::vector<std::string>& searche
   searched.push_back(notSearched);
 }
 
-// One archiver at a time until every worker has a work directory of its own:
-// today the archivers leave file_id.diz in the current directory.
-std::size_t UsableWorkers() { return std::min<std::size_t>(state::WorkerCount, 1); }
 }  // namespace
 
 std::string NotSearchedLine(const std::string& searchMask, const std::string& reason) {
@@ -69,7 +71,7 @@ std::string WalkSearch(platform::DirectoryListing& search, const std::string& se
                        const std::function<void(const platform::DirectoryEntry&, const std::string&)>& harvestEntry,
                        const std::function<void(const std::string&)>& logLine) {
   for (bool found = search.FindFirst(searchMask);; found = search.FindNext()) {
-    for (const std::string& name : search.PassedOver()) logLine(kNameTooLong + Printable(name));
+    for (const std::string& name : search.PassedOver()) logLine(kNameTooLong + platform::Printable(name));
     if (!found) break;
     const platform::DirectoryEntry& entry = search.Entry();
     if (IsSkipped(entry)) continue;
@@ -79,10 +81,10 @@ std::string WalkSearch(platform::DirectoryListing& search, const std::string& se
         harvestEntry(entry, listed);
         break;
       case NameFitness::TooLong:
-        logLine(kNameTooLong + Printable(entry.Name));
+        logLine(kNameTooLong + platform::Printable(entry.Name));
         break;
       case NameFitness::Unfit:
-        logLine(kNameUnfit + Printable(entry.Name));
+        logLine(kNameUnfit + platform::Printable(entry.Name));
         break;
     }
   }
@@ -97,7 +99,7 @@ void HarvestDescriptions() {
   platform::TextFile& config = state::ConfigFile;
   std::vector<std::string> searched;
   {
-    WalkQueue queue(UsableWorkers());
+    WalkQueue queue(state::WorkerCount);
     while (!config.AtEnd()) {
       std::string line = config.ReadLine(kDirLineCapacity);
       if (IsDirLine(line)) HarvestDirectory(line, searched, queue);

@@ -6,8 +6,10 @@
 #include "console/screen.h"
 #include "harvest/archive_name.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "state/harvest_workers.h"
 #include "state/settings.h"
+#include "state/work_directory.h"
 
 namespace harvest {
 
@@ -15,11 +17,17 @@ namespace {
 // Items on their way for each worker: enough that a slow archive does not hold
 // up the others, few enough to keep the outcomes small.
 constexpr std::size_t kItemsPerWorker = 8;
-// How long the main thread waits for a worker before it looks for a break.
-constexpr int kBreakCheckMilliseconds = 100;
 }  // namespace
 
-WalkQueue::WalkQueue(std::size_t workers) : window_(workers * kItemsPerWorker), workers_(workers) {
+WalkQueue::WalkQueue(std::size_t workers) : window_(workers * kItemsPerWorker), places_(workers), workers_(workers) {
+  state::ArchiverWork.Archivers.Reset(workers);
+  const std::string& runWork = state::ArchiverWork.Directory;
+  for (std::size_t worker = 0; worker < workers; ++worker) {
+    places_[worker].Worker = worker;
+    if (runWork.empty()) continue;  // no work directory: the current one (one worker only)
+    places_[worker].Directory = runWork + "/" + std::to_string(worker + 1);
+    platform::MakeDirectory(places_[worker].Directory);
+  }
   state::HarvestWorkers = &workers_;
 }
 
@@ -56,10 +64,12 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   }
   item.Outcome = std::make_unique<ArchiveOutcome>();
   ArchiveOutcome* outcome = item.Outcome.get();
-  ArchiveJob job{dir.SearchMask, realPaddedName, archiveExt};
+  ArchiveJob job{dir.SearchMask, entry.Name, realPaddedName, archiveExt};
   while (order_.Waiting() >= window_) AwaitFront();
   const std::size_t ticket = order_.Add(std::move(item), false);
-  workers_.Submit(ticket, [outcome, job](std::size_t) { *outcome = HarvestArchive(job); });
+  workers_.Submit(ticket, [this, outcome, job](std::size_t worker) {
+    *outcome = HarvestArchive(job, places_[worker]);
+  });
 }
 
 void WalkQueue::Finish() {
@@ -76,7 +86,7 @@ void WalkQueue::Add(Item item, bool ready) {
 // meanwhile is acted on at once.
 void WalkQueue::AwaitFront() {
   while (!order_.FrontReady()) {
-    for (std::size_t ticket : workers_.TakeFinished(kBreakCheckMilliseconds)) order_.MarkReady(ticket);
+    for (std::size_t ticket : workers_.TakeFinished(-1)) order_.MarkReady(ticket);
     platform::CheckBreak();
   }
   order_.CommitReady(Commit);

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harvest/archive_job.h"
 #include "harvest/dir_line.h"
@@ -14,8 +15,9 @@ namespace harvest {
 // The walk's log lines and entries on their way to the log, the screen and the
 // catalogue. The archives go to the workers at once, several at a time; every
 // item is committed in the walk's order, so that what is written is what a
-// run with one worker writes. While the queue lives, state::HarvestWorkers
-// holds its workers.
+// run with one worker writes. Each worker has a directory of its own in the
+// run's work directory. While the queue lives, state::HarvestWorkers holds its
+// workers.
 class WalkQueue {
  public:
   explicit WalkQueue(std::size_t workers);
@@ -49,6 +51,7 @@ class WalkQueue {
 
   std::size_t window_;  // the most items on their way
   OrderedCommit<Item> order_;
+  std::vector<WorkPlace> places_;  // one for each worker, used by it alone
   platform::WorkerPool workers_;  // stopped before order_ goes
 };
 

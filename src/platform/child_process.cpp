@@ -1,12 +1,18 @@
 #include "platform/child_process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
+#include "platform/failure.h"
 #include "platform/signals.h"
 
 extern char** environ;
@@ -14,83 +20,167 @@ extern char** environ;
 namespace platform {
 
 namespace {
-constexpr const char* kNullDevice = "/dev/null";
+using Clock = std::chrono::steady_clock;
 
-// Spawn attributes: SIGINT and SIGPIPE, which this program ignores at times, back
-// to their default (SIGINT only when the program was not started with it
-// ignored), and no signal blocked. False, with nothing left to destroy, when any
-// step fails.
+constexpr const char* kNullDevice = "/dev/null";
+constexpr std::chrono::milliseconds kGrace{1000};
+constexpr int kEndCheckMilliseconds = 10;
+constexpr std::chrono::milliseconds kEndCheck{kEndCheckMilliseconds};
+
+// Spawn attributes: a process group of its own; SIGINT, SIGPIPE and SIGXFSZ, which
+// this program handles or ignores, back to their default (SIGINT only when the
+// program was not started with it ignored); no signal blocked. False, with
+// nothing left to destroy, when any step fails.
 bool PrepareAttributes(posix_spawnattr_t& attributes) {
   if (posix_spawnattr_init(&attributes) != 0) return false;
   sigset_t defaults, mask;
   sigemptyset(&defaults);
   if (InterruptHandled()) sigaddset(&defaults, SIGINT);  // else the child ignores it too
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   sigemptyset(&mask);
   if (posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
-      posix_spawnattr_setsigmask(&attributes, &mask) == 0 &&
-      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0)
+      posix_spawnattr_setsigmask(&attributes, &mask) == 0 && posix_spawnattr_setpgroup(&attributes, 0) == 0 &&
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                POSIX_SPAWN_SETPGROUP) == 0)
     return true;
   posix_spawnattr_destroy(&attributes);
   return false;
 }
 
-// The child's standard streams; the same failure rule as for the attributes.
-bool PrepareStreams(posix_spawn_file_actions_t& actions, ChildStreams streams) {
+// The child's standard streams and directory; the same failure rule as for the
+// attributes.
+bool PrepareActions(posix_spawn_file_actions_t& actions, const ProgramCall& call) {
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  if (streams == ChildStreams::Terminal) return true;
-  if (posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, kNullDevice, O_RDONLY, 0) == 0 &&
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, kNullDevice, O_WRONLY, 0) == 0 &&
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, kNullDevice, O_WRONLY, 0) == 0)
-    return true;
+  bool ready = true;
+  if (call.Streams == ChildStreams::Discarded)
+    ready = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, kNullDevice, O_RDONLY, 0) == 0 &&
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, kNullDevice, O_WRONLY, 0) == 0 &&
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, kNullDevice, O_WRONLY, 0) == 0;
+  if (ready && !call.Directory.empty())
+    ready = posix_spawn_file_actions_addchdir_np(&actions, call.Directory.c_str()) == 0;
+  if (ready) return true;
   posix_spawn_file_actions_destroy(&actions);
   return false;
 }
 
-void WaitFor(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+int MillisecondsUntil(Clock::time_point moment) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(moment - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left) + 1;
+}
+
+// True once the child has ended (it is left unreaped); false when
+// `milliseconds` passed first (-1: no limit). `childEnd` is the child's pidfd,
+// readable once it has ended; without one (an old kernel) the end is looked
+// for every few milliseconds.
+bool AwaitEnd(pid_t child, int childEnd, int milliseconds) {
+  const bool limited = milliseconds >= 0;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limited ? milliseconds : 0);
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+      return true;
+    if (limited && Clock::now() >= deadline) return false;
+    int wait = limited ? MillisecondsUntil(deadline) : -1;
+    if (childEnd < 0) wait = wait < 0 ? kEndCheckMilliseconds : std::min(wait, kEndCheckMilliseconds);
+    pollfd end{childEnd, POLLIN, 0};
+    ::poll(childEnd < 0 ? nullptr : &end, childEnd < 0 ? 0 : 1, wait);
   }
+}
+
+// Ends the group whose leader is `child` (not yet reaped, so the group's
+// number is still its own): SIGTERM, SIGKILL after the grace at the latest.
+void EndGroup(pid_t child, int childEnd) {
+  ::kill(-child, SIGTERM);
+  ::kill(-child, SIGCONT);  // a stopped child would not see SIGTERM
+  AwaitEnd(child, childEnd, static_cast<int>(kGrace.count()));
+  ::kill(-child, SIGKILL);
 }
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  for (;;) {
-    at = commandLine.find_first_not_of(' ', at);
-    if (at == std::string::npos) break;
-    std::size_t end = commandLine.find(' ', at);
-    if (end == std::string::npos) end = commandLine.size();
-    words.push_back(commandLine.substr(at, end - at));
-    at = end;
-  }
-  return words;
+void RunningChildren::Reset(std::size_t slots) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  groups_.assign(slots, 0);
+  ended_ = false;
 }
 
-void RunProgram(const std::string& path, const std::string& commandLine, ChildStreams streams) {
-  if (path.empty()) return;
-  std::vector<std::string> words = SplitCommandLine(commandLine);
-  words.insert(words.begin(), path);
+bool RunningChildren::NoneRunning() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int group : groups_)
+    if (group > 0) return false;
+  return true;
+}
+
+void RunningChildren::EndAll() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
+    for (int group : groups_)
+      if (group > 0) {
+        ::kill(-group, SIGTERM);
+        ::kill(-group, SIGCONT);
+      }
+  }
+  const Clock::time_point deadline = Clock::now() + kGrace;
+  while (!NoneRunning() && Clock::now() < deadline) std::this_thread::sleep_for(kEndCheck);
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int group : groups_)
+    if (group > 0) ::kill(-group, SIGKILL);
+}
+
+ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot) {
+  if (call.Program.empty()) return ChildEnd::NotStarted;
+  {
+    std::lock_guard<std::mutex> lock(running.mutex_);
+    if (running.ended_) return ChildEnd::NotStarted;
+  }
+  std::vector<std::string> words = call.Arguments;
+  words.insert(words.begin(), call.Program);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
 
   posix_spawnattr_t attributes;
-  if (!PrepareAttributes(attributes)) return;
+  if (!PrepareAttributes(attributes)) return ChildEnd::NotStarted;
   posix_spawn_file_actions_t actions;
-  if (!PrepareStreams(actions, streams)) {
+  if (!PrepareActions(actions, call)) {
     posix_spawnattr_destroy(&attributes);
-    return;
+    return ChildEnd::NotStarted;
   }
-
-  IgnoreInterruptForChild();
   pid_t child = 0;
-  if (posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ) == 0) WaitFor(child);
-  RestoreInterruptAfterChild();
-
+  const bool started = posix_spawn(&child, call.Program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (!started) return ChildEnd::NotStarted;
+
+  bool endedMeanwhile;
+  {
+    std::lock_guard<std::mutex> lock(running.mutex_);
+    running.groups_[slot] = child;
+    endedMeanwhile = running.ended_;  // EndAll came between the check and the start
+  }
+  if (endedMeanwhile) ::kill(-child, SIGKILL);
+  const int childEnd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  ChildEnd end = ChildEnd::Ended;
+  if (!AwaitEnd(child, childEnd, call.TimeLimitSeconds > 0 ? call.TimeLimitSeconds * 1000 : -1)) {
+    EndGroup(child, childEnd);
+    end = ChildEnd::TimedOut;
+  }
+  int status = 0;
+  {
+    // What is left of the group goes with its leader; then the leader is
+    // reaped and forgotten in one step, so that EndAll never signals a group
+    // number that another process may have taken.
+    std::lock_guard<std::mutex> lock(running.mutex_);
+    ::kill(-child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    running.groups_[slot] = 0;
+  }
+  if (childEnd >= 0) ::close(childEnd);
+  if (end == ChildEnd::Ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT && InterruptHandled())
+    RequestBreak(SIGINT);
+  return end;
 }
 
 }  // namespace platform

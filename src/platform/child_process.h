@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,16 +12,57 @@ enum class ChildStreams {
   Terminal,   // the program's own streams
 };
 
-// Runs the program at `path` and waits for it to end. Its arguments are the
-// command line split at runs of blanks, after the program path as argv[0]; no
-// shell is involved. SIGINT is ignored here while the child runs, and the child
-// gets it in its default state, so the break key belongs to the child. An empty
-// path, a program that cannot be started (also when its streams or signals
-// cannot be set up: it is then not started at all) and the exit code are all
-// ignored.
-void RunProgram(const std::string& path, const std::string& commandLine, ChildStreams streams);
+// One program to run: its path (argv[0]) and arguments, given word by word and
+// handed over unchanged (no shell, no splitting).
+struct ProgramCall {
+  std::string Program;
+  std::vector<std::string> Arguments;
+  ChildStreams Streams = ChildStreams::Discarded;
+  std::string Directory;     // the child's current directory; empty: this program's
+  int TimeLimitSeconds = 0;  // 0: no limit
+};
 
-// The words of a command line: the runs of characters between blanks.
-std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+enum class ChildEnd {
+  Ended,       // it ended (its exit code is not looked at)
+  NotStarted,  // an empty path, a program that cannot be started (also when its
+               // streams, signals or directory cannot be set up), or the
+               // children were ended
+  TimedOut,    // it outran the time limit and its group was ended
+};
+
+// The children that run, one slot for each thread that runs them: their
+// process groups (each child leads a group of its own). The threads that start
+// and reap them record them here; any thread can end them all at once.
+class RunningChildren {
+ public:
+  explicit RunningChildren(std::size_t slots = 1) : groups_(slots, 0) {}
+  RunningChildren(const RunningChildren&) = delete;
+  RunningChildren& operator=(const RunningChildren&) = delete;
+
+  // So many slots, none running, children allowed to start again.
+  void Reset(std::size_t slots);
+  std::size_t Slots() const { return groups_.size(); }
+  bool NoneRunning();
+
+  // Ends every child's whole process group: SIGTERM, then SIGKILL for whatever
+  // is left after a grace of about a second, and lets no child start from now
+  // on. A child is reaped by the thread that waits for it.
+  void EndAll();
+
+ private:
+  friend ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot);
+  std::mutex mutex_;
+  std::vector<int> groups_;  // 0: none runs in that slot
+  bool ended_ = false;
+};
+
+// Runs the program in a process group of its own, recorded in its slot of
+// `running` while it runs, and waits for it, in any thread. Past the time limit
+// its whole group is ended as EndAll does it. The wait does not act on a break
+// request: the main thread does. A child killed by SIGINT is such a request
+// (the Ctrl-C was meant for the run). The child gets SIGINT, SIGPIPE and
+// SIGXFSZ in their default state (SIGINT only when this program handles it;
+// else it stays ignored).
+ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot = 0);
 
 }  // namespace platform

@@ -100,15 +100,21 @@ bool DirectorySearch::FindNext() {
   return Advance();
 }
 
+bool DirectorySearch::IsLeftOut(const FileIdentity& identity) const {
+  return std::find(leftOut_.begin(), leftOut_.end(), identity) != leftOut_.end();
+}
+
 bool DirectorySearch::Advance() {
   while (next_ < names_.size()) {
     const std::string& name = names_[next_++];
+    struct stat st {};
+    const bool found = ::stat((directory_ + name).c_str(), &st) == 0;
+    if (found && IsLeftOut({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)})) continue;
     if (name.size() > kLongestEntryBytes) {
       passedOver_.push_back(name);
       continue;
     }
-    struct stat st {};
-    if (::stat((directory_ + name).c_str(), &st) != 0) continue;  // gone, or a dangling link
+    if (!found) continue;  // gone, or a dangling link
 
     entry_.Name = name;
     entry_.Attribute = S_ISDIR(st.st_mode) ? kDirectoryAttribute : kArchiveAttribute;

@@ -2,7 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -45,9 +48,11 @@ class DirectoryListing {
 // wildcard as last component, matched without regard to letter case. Entries come
 // in byte order of name; "." and ".." are among them. A symbolic link is described
 // by what it points to. Names longer than 48 bytes are passed over; the names
-// passed over by the latest FindFirst or FindNext are kept in PassedOver.
+// passed over by the latest FindFirst or FindNext are kept in PassedOver. The
+// files given to the constructor (the run's own) are left out silently.
 class DirectorySearch : public DirectoryListing {
  public:
+  explicit DirectorySearch(std::vector<FileIdentity> leftOut = {}) : leftOut_(std::move(leftOut)) {}
   bool FindFirst(const std::string& mask) override;
   bool FindNext() override;
   const DirectoryEntry& Entry() const override { return entry_; }
@@ -56,7 +61,9 @@ class DirectorySearch : public DirectoryListing {
 
  private:
   bool Advance();
+  bool IsLeftOut(const FileIdentity& identity) const;
 
+  std::vector<FileIdentity> leftOut_;
   std::string directory_;
   std::vector<std::string> names_;
   std::size_t next_ = 0;

@@ -1,13 +1,15 @@
 #include "platform/failure.h"
 
-#include <csignal>
+#include <atomic>
 
 namespace platform {
 
 namespace {
 IoFailureHook ioFailureHook = nullptr;
 BreakHook breakHook = nullptr;
-volatile std::sig_atomic_t breakRequest = 0;
+// The signal, 0 when none; lock-free, so a signal handler may set it, and
+// atomic, so a worker thread may too.
+std::atomic<int> breakRequest{0};
 thread_local IoFailureCapture* capture = nullptr;
 }  // namespace
 
@@ -27,12 +29,14 @@ void ReportIoFailure(int err) {
 IoFailureCapture::IoFailureCapture() : outer_(capture) { capture = this; }
 IoFailureCapture::~IoFailureCapture() { capture = outer_; }
 
-void RequestBreak() { breakRequest = 1; }
+void RequestBreak(int signal) { breakRequest = signal; }
+
+bool BreakPending() { return breakRequest != 0; }
 
 void CheckBreak() {
-  if (!breakRequest) return;
-  breakRequest = 0;
-  if (breakHook) breakHook();
+  const int signal = breakRequest.exchange(0);
+  if (!signal) return;
+  if (breakHook) breakHook(signal);
 }
 
 }  // namespace platform

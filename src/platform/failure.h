@@ -6,7 +6,8 @@
 namespace platform {
 
 using IoFailureHook = void (*)(int code);
-using BreakHook = void (*)();
+// The signal that asked for the break (SIGINT for Ctrl-C).
+using BreakHook = void (*)(int signal);
 
 void SetIoFailureHook(IoFailureHook hook);
 void SetBreakHook(BreakHook hook);
@@ -34,8 +35,11 @@ class IoFailureCapture {
   IoFailureCapture* outer_;
 };
 
-// Called from signal handlers: only sets the request.
-void RequestBreak();
+// Called from signal handlers (and from a worker thread): only sets the
+// request, with the signal.
+void RequestBreak(int signal);
+// True when a request waits.
+bool BreakPending();
 // A pending request is cleared and handed to the break hook.
 void CheckBreak();
 

@@ -1,6 +1,10 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +55,144 @@ bool TryDeleteRegularFile(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) return false;
   return TryDelete(path);
+}
+
+namespace {
+constexpr int kMostLinks = 40;
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The permissions a new file gets: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void SyncDirectory(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    ReportIoFailure(errno);
+    return;
+  }
+  const int synced = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  if (synced != 0 && err != EINVAL) ReportIoFailure(err);
+}
+
+void RemoveTreeAt(int parent, const char* name) {
+  if (::unlinkat(parent, name, 0) == 0) return;
+  int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string child = entry->d_name;
+    if (child != "." && child != "..") RemoveTreeAt(::dirfd(dir), child.c_str());
+  }
+  ::closedir(dir);
+  ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+}  // namespace
+
+FileKind KindOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return FileKind::Missing;
+  if (S_ISREG(st.st_mode)) return FileKind::Regular;
+  return S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other;
+}
+
+std::string LinkTarget(const std::string& path) {
+  std::string target = path;
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string next(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+    ssize_t n = ::readlink(target.c_str(), &next[0], next.size());
+    if (n <= 0) break;
+    next.resize(static_cast<std::size_t>(n));
+    target = next[0] == '/' ? next : DirectoryOf(target) + "/" + next;
+  }
+  return target;
+}
+
+bool CanWrite(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool TryMakeTemporaryBeside(const std::string& path, std::string& temporary) {
+  std::string pattern = DirectoryOf(path) + "/." + BaseOf(path) + ".XXXXXX";
+  int fd = ::mkostemp(&pattern[0], O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    ::fchmod(fd, NewFileMode());
+  }
+  ::close(fd);
+  temporary = pattern;
+  return true;
+}
+
+void ReplaceFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    ReportIoFailure(errno);
+    return;
+  }
+  SyncDirectory(DirectoryOf(to));
+}
+
+std::string MakeUniqueDirectory(const std::string& prefix) {
+  std::string pattern = prefix + "XXXXXX";
+  if (!::mkdtemp(&pattern[0])) {
+    ReportIoFailure(errno);
+    return std::string();
+  }
+  return CurrentDirectory() + "/" + pattern;
+}
+
+void MakeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0) ReportIoFailure(errno);
+}
+
+void RemoveTree(const std::string& path) {
+  if (!path.empty()) RemoveTreeAt(AT_FDCWD, path.c_str());
+}
+
+std::string CurrentDirectory() {
+  std::string path(PATH_MAX, '\0');
+  if (!::getcwd(&path[0], path.size())) {
+    ReportIoFailure(errno);
+    return ".";
+  }
+  path.resize(std::char_traits<char>::length(path.c_str()));
+  return path;
+}
+
+bool TryIdentify(const std::string& path, FileIdentity& identity) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  identity.Device = static_cast<uint64_t>(st.st_dev);
+  identity.Inode = static_cast<uint64_t>(st.st_ino);
+  return true;
 }
 
 }  // namespace platform

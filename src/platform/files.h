@@ -29,4 +29,50 @@ bool NamesWorkFile(const std::string& path, const std::string& name);
 // false when there was nothing such to delete.
 bool TryDeleteRegularFile(const std::string& path);
 
+// What a name leads to, symbolic links followed.
+enum class FileKind { Missing, Regular, Directory, Other };
+FileKind KindOf(const std::string& path);
+
+// The file a name leads to: symbolic links followed (a relative target taken
+// from the link's directory), also when the last one leads nowhere yet.
+std::string LinkTarget(const std::string& path);
+
+// True when the existing file can be opened for writing; it is not changed.
+bool CanWrite(const std::string& path);
+
+// Creates an empty file with a unique name ("." + the base name + "." and six
+// characters) in the directory of `path`, with the permissions (and, where it
+// can, the owner) of `path` when that exists, else those a new file gets. False
+// when it cannot be created.
+bool TryMakeTemporaryBeside(const std::string& path, std::string& temporary);
+
+// Renames `from` over `to` in one step and flushes the directory of `to` to
+// disk; a failure goes to the I/O failure hook.
+void ReplaceFile(const std::string& from, const std::string& to);
+
+// Creates a directory with a unique name (`prefix` and six characters) in the
+// current directory and gives its full path; a failure goes to the I/O failure
+// hook.
+std::string MakeUniqueDirectory(const std::string& prefix);
+
+// Creates a directory that only this user can enter; a failure goes to the
+// I/O failure hook.
+void MakeDirectory(const std::string& path);
+
+// Removes a file or a whole directory tree, never following a symbolic link;
+// failures are ignored.
+void RemoveTree(const std::string& path);
+
+// The full path of the current directory.
+std::string CurrentDirectory();
+
+// Device and inode: what makes a file the same file under any name.
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool operator==(const FileIdentity& other) const { return Device == other.Device && Inode == other.Inode; }
+};
+// The identity of what the name leads to; false when nothing is there.
+bool TryIdentify(const std::string& path, FileIdentity& identity);
+
 }  // namespace platform

@@ -40,4 +40,10 @@ std::string ValueAfterEquals(const std::string& line) {
   return line.substr(start);
 }
 
+std::string Printable(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') c = '?';
+  return name;
+}
+
 }  // namespace platform

@@ -18,6 +18,10 @@ std::string Padded(std::string text, long width);
 std::string RightAligned(const std::string& text, long width);
 std::string RightAligned(long long value, long width);
 
+// A name as the log and the screen show it: every control character (below 32,
+// and 127) as "?", so that none reaches a terminal.
+std::string Printable(std::string name);
+
 // A blank or a tab: what separates the words of a configuration line.
 bool IsBlankOrTab(char c);
 

@@ -1,6 +1,9 @@
 #include "platform/signals.h"
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/failure.h"
 
@@ -8,8 +11,20 @@ namespace platform {
 
 namespace {
 bool interruptHandled = false;
+int wakePipe[2] = {-1, -1};
 
-extern "C" void OnBreakSignal(int) { RequestBreak(); }
+void Wake() {
+  const int saved = errno;
+  const char byte = 0;
+  if (wakePipe[1] >= 0 && ::write(wakePipe[1], &byte, 1) < 0) {
+  }
+  errno = saved;
+}
+
+extern "C" void OnBreakSignal(int signal) {
+  RequestBreak(signal);
+  Wake();
+}
 
 void Handle(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -28,21 +43,35 @@ bool IgnoredAtStart(int signal) {
 }  // namespace
 
 void InstallBreakSignals() {
+  WakeDescriptor();
   interruptHandled = !IgnoredAtStart(SIGINT);
   if (interruptHandled) Handle(SIGINT, OnBreakSignal);
   if (!IgnoredAtStart(SIGHUP)) Handle(SIGHUP, OnBreakSignal);
   Handle(SIGTERM, OnBreakSignal);
   Handle(SIGPIPE, SIG_IGN);
+  Handle(SIGXFSZ, SIG_IGN);
 }
 
 bool InterruptHandled() { return interruptHandled; }
 
-void IgnoreInterruptForChild() {
-  if (interruptHandled) Handle(SIGINT, SIG_IGN);
+int WakeDescriptor() {
+  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+  return wakePipe[0];
 }
 
-void RestoreInterruptAfterChild() {
-  if (interruptHandled) Handle(SIGINT, OnBreakSignal);
+void DrainWakes() {
+  char bytes[64];
+  while (wakePipe[0] >= 0 && ::read(wakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+  }
+  return std::to_string(signal);
 }
 
 }  // namespace platform

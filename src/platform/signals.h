@@ -1,18 +1,24 @@
 #pragma once
+#include <string>
 
 namespace platform {
 
-// Ctrl-C (SIGINT), SIGTERM and SIGHUP only set the break request; SIGPIPE is
-// ignored so that a closed output becomes a failed write. SIGINT and SIGHUP stay
-// ignored when they were at start (a background job, nohup).
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP only set the break request (and wake the
+// main thread's wait for the workers); SIGPIPE and SIGXFSZ are ignored so that a closed output or
+// a file size limit becomes a failed write. SIGINT and SIGHUP stay ignored when
+// they were at start (a background job, nohup).
 void InstallBreakSignals();
 
 // Whether this program handles SIGINT (false when it was ignored at start).
 bool InterruptHandled();
 
-// While a child program runs the break key belongs to it: SIGINT is ignored
-// around the run. SIGTERM and SIGHUP still set the request.
-void IgnoreInterruptForChild();
-void RestoreInterruptAfterChild();
+// The read end of a pipe that gets a byte whenever a break signal arrives, so
+// that a wait can react to it; set up on first use.
+int WakeDescriptor();
+// Empties that pipe.
+void DrainWakes();
+
+// "SIGTERM", "SIGHUP", ...; the number for any other.
+std::string SignalName(int signal);
 
 }  // namespace platform

@@ -41,6 +41,18 @@ bool TextFile::Open(const std::string& path, int flags) {
 }
 
 bool TextFile::TryOpenRead(const std::string& path) { return Open(path, O_RDONLY); }
+
+bool TextFile::TryOpenRegular(const std::string& path, Links links) {
+  if (!Open(path, O_RDONLY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0))) return false;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    TryClose();
+    errno = EINVAL;
+    return false;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  return true;
+}
 bool TextFile::TryOpenAppend(const std::string& path) { return Open(path, O_WRONLY | O_APPEND); }
 bool TextFile::TryCreate(const std::string& path) {
   return Open(path, O_WRONLY | O_CREAT | O_TRUNC);
@@ -123,6 +135,11 @@ void TextFile::Flush() {
   int err = WriteAll(fd_, buffer_.data(), buffer_.size());
   buffer_.clear();
   if (err != 0) ReportIoFailure(err);
+}
+
+void TextFile::Sync() {
+  Flush();
+  if (fd_ >= 0 && ::fsync(fd_) != 0) ReportIoFailure(errno);
 }
 
 void TextFile::Close() {

@@ -17,6 +17,10 @@ class TextFile {
   ~TextFile();
 
   bool TryOpenRead(const std::string& path);
+  // Only a regular file, opened without waiting (a FIFO with no writer does not
+  // hold the program); with Links::Refuse a symbolic link is not followed.
+  enum class Links { Follow, Refuse };
+  bool TryOpenRegular(const std::string& path, Links links);
   bool TryOpenAppend(const std::string& path);  // an existing file only
   bool TryCreate(const std::string& path);      // created or truncated
   void OpenRead(const std::string& path);
@@ -31,6 +35,8 @@ class TextFile {
   void Write(const std::string& text);
   void WriteLine(const std::string& text);
   void Flush();
+  // Writes what is held and waits until the file's data is on the disk.
+  void Sync();
 
   void Close();     // failures reported; nothing to do when not open
   void TryClose();  // failures ignored

@@ -6,6 +6,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "platform/signals.h"
+
 namespace platform {
 
 WorkerPool::WorkerPool(std::size_t workers) {
@@ -40,11 +42,12 @@ std::vector<std::size_t> WorkerPool::TakeFinished(int timeoutMilliseconds) {
     tickets.swap(finished_);
   }
   if (!tickets.empty()) return tickets;
-  pollfd wake{finishedPipe_[0], POLLIN, 0};
-  ::poll(&wake, 1, timeoutMilliseconds);
+  pollfd wakes[] = {{finishedPipe_[0], POLLIN, 0}, {WakeDescriptor(), POLLIN, 0}};
+  ::poll(wakes, 2, timeoutMilliseconds);
   char bytes[256];
   while (finishedPipe_[0] >= 0 && ::read(finishedPipe_[0], bytes, sizeof bytes) > 0) {
   }
+  DrainWakes();
   std::lock_guard<std::mutex> lock(mutex_);
   tickets.swap(finished_);
   return tickets;
@@ -57,8 +60,9 @@ void WorkerPool::Stop() {
     jobs_.clear();
   }
   queued_.notify_all();
+  // A worker that ends the run itself (out of memory) does not wait for itself.
   for (std::thread& thread : threads_)
-    if (thread.joinable()) thread.join();
+    if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
 }
 
 void WorkerPool::Work(std::size_t worker) {

@@ -30,8 +30,8 @@ class WorkerPool {
   void Submit(std::size_t ticket, Job job);
 
   // The tickets of the jobs finished since the last call. When there is none,
-  // waits until one finishes or `timeoutMilliseconds` pass (-1: no limit); the
-  // result is empty then.
+  // waits until one finishes, a break signal arrives or `timeoutMilliseconds`
+  // pass (-1: no limit); the result may be empty then.
   std::vector<std::size_t> TakeFinished(int timeoutMilliseconds);
 
   // Drops the jobs not yet started, waits for the running ones and ends the

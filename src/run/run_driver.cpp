@@ -25,6 +25,7 @@ namespace run {
 namespace {
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int kFinalPause = 2000;
+constexpr const char* kWorkDirectoryPrefix = "tarvell.";
 
 int32_t SecondsSinceMidnight(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
 
@@ -58,26 +59,56 @@ bool NamesARunFile(const std::string& name) {
          platform::NamesWorkFile(name, state::DescriptionFileName);
 }
 
-void CreateCatalogue() {
-  const std::string& name = state::Settings.OutputFile;
-  // Only a catalogue this run has created is erased by an unplanned end; a file
-  // of that name the run could not create stays the user's.
-  if (!NamesARunFile(name) && state::CatalogueFile.TryCreate(name)) {
-    state::CatalogueCreated = true;
-    return;
-  }
+[[noreturn]] void RefuseCatalogue(const std::string& name) {
   console::Halt(console::ExitCode::CatalogueNotCreatable,
                 {"", "Impossible to create \"" + name + "\" - Program halted!", ""},
                 {console::Stamped("Unable to create \"" + name + "\" - Program halted!")});
 }
 
+// The list is written under a temporary name beside the one it replaces (the
+// target of a link), so that the last good list stays until the new one is
+// whole. A FILE that is no regular file (a device, a FIFO) is written directly.
+// Either way a list that cannot be written is refused here, before the harvest.
+void CreateCatalogue() {
+  const std::string& name = state::Settings.OutputFile;
+  if (NamesARunFile(name)) RefuseCatalogue(name);
+  const std::string target = platform::LinkTarget(name);
+  const platform::FileKind kind = platform::KindOf(target);
+  if (kind == platform::FileKind::Regular || kind == platform::FileKind::Missing) {
+    if (kind == platform::FileKind::Regular && !platform::CanWrite(target)) RefuseCatalogue(name);
+    std::string temporary;
+    if (!platform::TryMakeTemporaryBeside(target, temporary)) RefuseCatalogue(name);
+    state::CatalogueFileName = temporary;
+    state::CatalogueTarget = target;
+  } else {
+    state::CatalogueFileName = name;
+  }
+  if (!state::CatalogueFile.TryCreate(state::CatalogueFileName)) RefuseCatalogue(name);
+}
+
+// The archivers' private directory, in the working directory.
+void MakeWorkDirectory() {
+  state::RunDirectory = platform::CurrentDirectory();
+  state::ArchiverWork.Directory = platform::MakeUniqueDirectory(kWorkDirectoryPrefix);
+}
+
+// The complete list, on the disk, takes the place of the last one in one step.
+void CommitCatalogue() {
+  if (state::CatalogueTarget.empty()) return;
+  platform::ReplaceFile(state::CatalogueFileName, state::CatalogueTarget);
+  state::CatalogueTarget.clear();
+}
+
 [[noreturn]] void EndOfRun() {
   console::WriteStamped(StatisticsLine(state::ZipCount, state::ArjCount, state::LzhCount, state::EntryCount));
+  if (!state::CatalogueTarget.empty()) state::CatalogueFile.Sync();
   state::CatalogueFile.Close();
   catalogue::RemoveLineStore();
 
   int32_t elapsed = ElapsedSeconds(state::StartSeconds, ClockSeconds());
   console::ShowRunningTime(RunningTimeLine(elapsed, state::EntryCount));
+  // The last break check is behind: from here on the run ends with 0.
+  CommitCatalogue();
   console::Pause(kFinalPause);
 
   console::WriteTimed("end of run!");
@@ -128,6 +159,7 @@ void RunDriver(int argc, char** argv) {
   settings::ReadConfiguration();
   settings::ReadWorkerCount();
   CreateCatalogue();
+  MakeWorkDirectory();
   state::ConfigFile.OpenRead(state::ConfigFileName);
   console::DrawScreenHeader();
 

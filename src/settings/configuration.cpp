@@ -173,7 +173,9 @@ void ReadConfiguration() {
 
   // An empty name opens nothing: it is a configuration file that cannot be opened.
   // Nor can the run's own work files be one: the run would empty or delete it.
-  if (NamesAWorkFile(state::ConfigFileName) || !state::ConfigFile.TryOpenRead(state::ConfigFileName)) {
+  // Only a regular file is read: a FIFO, a device or a directory is none.
+  if (NamesAWorkFile(state::ConfigFileName) ||
+      !state::ConfigFile.TryOpenRegular(state::ConfigFileName, platform::TextFile::Links::Follow)) {
     console::Halt(console::ExitCode::BadFirstParameter,
                   {"", console::VersionBanner,
                    "Config file " + state::ConfigFileName + " not found or unable to open - Program halted!"},

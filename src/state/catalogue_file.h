@@ -1,14 +1,22 @@
 #pragma once
+#include <string>
+
 #include "platform/text_file.h"
 
 namespace state {
 
-// The catalogue named by Settings.OutputFile. Created by the run driver, written
-// by the harvest, read by index building, rewritten by the sorted writing,
-// closed by the run driver or the exit handler.
+// The catalogue. Created by the run driver, written by the harvest, read by
+// index building, rewritten by the sorted writing, closed by the run driver or
+// the exit handler.
 extern platform::TextFile CatalogueFile;
-// Whether this run has created the catalogue: set by the run driver; read by
-// the exit handler, which then erases it.
-extern bool CatalogueCreated;
+// The file the run writes the list into: a temporary file beside the list it
+// replaces, or Settings.OutputFile itself when that is no regular file (a
+// device, a FIFO). Set by the run driver; opened by every phase under this name.
+extern std::string CatalogueFileName;
+// The list the temporary file replaces once it is complete: the FILE, or the
+// target of the link it names. Empty when the list is written directly, and
+// once it has been replaced. While it is set, PlannedExit and the exit handler
+// erase CatalogueFileName.
+extern std::string CatalogueTarget;
 
 }  // namespace state

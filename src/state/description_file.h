@@ -3,8 +3,9 @@
 
 namespace state {
 
-// "file_id.diz" in the current directory, as an archiver leaves it. Opened,
-// read, closed and deleted by the harvest; closed by the exit handler.
+// "file_id.diz", as an archiver leaves it in its work directory (state::
+// ArchiverWork). Opened, read, closed and deleted by the harvest; closed by the
+// exit handler.
 extern const char* const DescriptionFileName;
 extern platform::TextFile DescriptionFile;
 

@@ -25,7 +25,11 @@ const char* const DescriptionFileName = "file_id.diz";
 platform::TextFile DescriptionFile;
 
 platform::TextFile CatalogueFile;
-bool CatalogueCreated = false;
+std::string CatalogueFileName;
+std::string CatalogueTarget;
+
+WorkRecord ArchiverWork;
+std::string RunDirectory;
 
 EntryIndexTable EntryIndex;
 int32_t EntryCount = 0;
@@ -57,7 +61,11 @@ void ResetRunState() {
   WorkerCount = 1;
   HarvestWorkers = nullptr;
   CatalogueFile.TryClose();
-  CatalogueCreated = false;
+  CatalogueFileName.clear();
+  CatalogueTarget.clear();
+  ArchiverWork.Directory.clear();
+  ArchiverWork.Archivers.Reset(1);
+  RunDirectory.clear();
   ReleaseEntries(1, kEntryIndexSize);
   EntryCount = 0;
   WriteIndex = 1;

@@ -10,6 +10,7 @@
 #include "state/run_counters.h"
 #include "state/run_log.h"
 #include "state/settings.h"
+#include "state/work_directory.h"
 
 namespace state {
 

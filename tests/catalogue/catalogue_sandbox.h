@@ -22,7 +22,7 @@ class CatalogueSandbox : public testing_support::InProcessRun {
  protected:
   void SetUp() override {
     InProcessRun::SetUp();
-    state::Settings.OutputFile = kCatalogue;
+    state::Settings.OutputFile = state::CatalogueFileName = kCatalogue;
     state::Settings.DateForm = 'E';
     state::Settings.SortMode = "D";
     state::Settings.Header = "Files of the week.";

@@ -123,6 +123,9 @@ using EntryIndexDeathTest = CatalogueSandbox;
 
 TEST_F(EntryIndexDeathTest, AFiveThousandAndFirstEntryHaltsWithNothingLeft) {
   WriteCatalogue(ManyEntries(state::kEntryIndexSize + 1));
+  // The catalogue being written is the temporary one beside the last good list.
+  box_.WriteFile("LAST.LST", "last good\r\n");
+  state::CatalogueTarget = "LAST.LST";
   EXPECT_EXIT(
       {
         int screen = open("screen.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -134,6 +137,7 @@ TEST_F(EntryIndexDeathTest, AFiveThousandAndFirstEntryHaltsWithNothingLeft) {
   const std::string message = "Too many files (max is 5000) - Program halted!";
   EXPECT_EQ(box_.ReadFile("screen.out"), "\n\n" + std::string(16, ' ') + message + std::string(16, ' ') + "\n");
   EXPECT_FALSE(box_.Exists(kCatalogue));
+  EXPECT_EQ(box_.ReadFile("LAST.LST"), "last good\r\n");
   EXPECT_FALSE(box_.Exists(state::LineStoreName));
   EXPECT_EQ(Log(), testing_support::CrLf({"# hh:mm:ss  begin of index building...",
                                           "# hh:mm:ss  too many files (max is 5000) - Program halted!"}));

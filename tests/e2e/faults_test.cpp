@@ -35,12 +35,19 @@ struct FaultSandbox : Sandbox {
   }
   void ExpectHaltedByIoError(const RunResult& r, int code, const std::string& lastPhase) const {
     EXPECT_EQ(r.exitCode, 255);
-    EXPECT_NE(r.screen.find("╝\nI/O Error " + std::to_string(code)), std::string::npos) << r.screen;
+    const std::string cause = "I/O Error " + std::to_string(code);
+    EXPECT_NE(r.screen.find("║ The program has been interrupted by " + cause + std::string(19 - cause.size(), ' ') +
+                            "║\n"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_EQ(r.screen.substr(r.screen.size() - 4), "╝\n");  // the box ends with a line end
     EXPECT_EQ(LogTail(), "Program halted by I/O error\r\n");
     std::string log = ReadFile("tarvell.log");
     EXPECT_NE(log.find(lastPhase), std::string::npos);
     EXPECT_FALSE(Exists("FILES.LST"));
     EXPECT_FALSE(Exists("tarvell.tmp"));
+    // Nor any temporary list or work directory.
+    EXPECT_EQ(List(), (std::vector<std::string>{"bin", "files", "tarvell.cfg", "tarvell.log"}));
   }
 };
 

@@ -2,6 +2,9 @@
 // early exit codes, each with its screen text and log lines.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -159,9 +162,12 @@ TEST(Configuration, NotOpenableEndsWithTwo) {
   } cases[] = {{"/CFG=missing.cfg", "missing.cfg"},
                {"/cfg=miss ing.cfg", "missing.cfg"},  // blanks are removed from the name
                {"/CFG=", ""},                          // no name: nothing to open
-               {"/CFG=.", "."}};                       // a directory is no configuration
+               {"/CFG=.", "."},                        // a directory is no configuration
+               {"/CFG=/dev/zero", "/dev/zero"},        // nor a device (it never ends)
+               {"/CFG=fifo.cfg", "fifo.cfg"}};         // nor a FIFO (no writer: it would hang)
   for (const Case& c : cases) {
     ArchiverSandbox box;
+    ASSERT_EQ(mkfifo(box.Path("fifo.cfg").c_str(), 0644), 0);
     RunResult r = box.Run({c.arg});
     EXPECT_EQ(r.exitCode, 2) << c.arg;
     EXPECT_EQ(r.screen, std::string("\nTarvell v1.01\nConfig file ") + c.shownName +
@@ -225,6 +231,36 @@ TEST(Catalogue, NotCreatableEndsWithFour) {
   EXPECT_EQ(r.screen, "\nImpossible to create \"nodir/FILES.LST\" - Program halted!\n\n");
   EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")),
             kRunHeader + CrLf({"# hh:mm:ss  Unable to create \"nodir/FILES.LST\" - Program halted!"}));
+}
+
+// Root may write anything but an immutable file or directory (chattr +i).
+bool Immutable(const Sandbox& box, const std::string& relative, bool on) {
+  const std::string command = std::string("chattr ") + (on ? "+i" : "-i") + " '" + box.Path(relative) + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(Catalogue, AnUnwritableListOrDirectoryEndsWithFourBeforeTheHarvest) {
+  // The list would be written under a temporary name beside the old one: an old
+  // list that cannot be written, or a directory where no file can be made, is
+  // refused before any archiver runs, and the old list stays.
+  for (const char* locked : {"pub/FILES.LST", "pub"}) {
+    ArchiverSandbox box;
+    box.WriteStandIn("pkunzip", "touch '" + box.Path("ran") + "'");
+    box.MakeDir("files");
+    box.WriteFile("files/GAME.ZIP", "zip");
+    box.MakeDir("pub");
+    box.WriteFile("pub/FILES.LST", "last list\r\n");
+    box.WriteFile("tarvell.cfg", ValidConfig({"FILE = pub/FILES.LST", "DIR = " + box.Path("files") + " DEM"}));
+    if (!Immutable(box, locked, true)) GTEST_SKIP() << "no immutable files here";
+    RunResult r = box.Run({"/CFG=tarvell.cfg"});
+    Immutable(box, locked, false);
+    EXPECT_EQ(r.exitCode, 4) << locked;
+    EXPECT_EQ(r.screen, "\nImpossible to create \"pub/FILES.LST\" - Program halted!\n\n") << locked;
+    EXPECT_EQ(box.ReadFile("pub/FILES.LST"), "last list\r\n") << locked;
+    EXPECT_EQ(box.List("pub"), std::vector<std::string>{"FILES.LST"}) << locked;
+    EXPECT_FALSE(box.Exists("ran")) << locked;
+    EXPECT_EQ(box.List(), (std::vector<std::string>{"bin", "files", "pub", "tarvell.cfg", "tarvell.log"})) << locked;
+  }
 }
 
 TEST(Catalogue, NeverOneOfTheRunsOwnFiles) {

@@ -48,25 +48,36 @@ std::string Config(int firstCode, const std::vector<std::string>& extra) {
   return CrLf(lines);
 }
 
-// Stand-in archivers: each records its name and arguments in calls.txt, prints
-// to its standard output and error, and, when the archive's first line is its
-// own name, leaves the rest of the archive as file_id.diz. `extra` runs after.
+// Stand-in archivers: each records its name and arguments in calls.txt (in the
+// sandbox: the archivers work in a directory of the run's own), prints to its
+// standard output and error, and, when the archive's first line is its own name,
+// leaves the rest of the archive as file_id.diz. `extra` runs after, with @ROOT@
+// standing for the sandbox's full path.
 struct HarvestSandbox : Sandbox {
-  explicit HarvestSandbox(const std::string& extra = std::string()) {
+  explicit HarvestSandbox(std::string extra = std::string()) {
+    for (std::size_t at; (at = extra.find("@ROOT@")) != std::string::npos;) extra.replace(at, 6, Root());
     for (const char* name : {"pkunzip", "arj", "lha"}) {
       const std::string n = name;
-      WriteStandIn(n, "printf '%s' " + n + " >> calls.txt\n"
-                      "for a; do printf ' [%s]' \"$a\" >> calls.txt; done\n"
-                      "echo >> calls.txt\n"
+      const std::string calls = " >> '" + Path("calls.txt") + "'";
+      WriteStandIn(n, "printf '%s' " + n + calls + "\n"
+                      "for a; do printf ' [%s]' \"$a\"" + calls + "; done\n"
+                      "echo" + calls + "\n"
                       "echo '" + n + " prints to stdout'; echo '" + n + " prints to stderr' >&2\n"
                       "archive=; prev=; for a; do archive=$prev; prev=$a; done\n"
                       "if [ -f \"$archive\" ] && [ \"$(head -n 1 \"$archive\")\" = " + n + " ]; then\n"
                       "  tail -n +2 \"$archive\" > file_id.diz\n"
                       "fi\n" + extra);
     }
-    WriteStandIn("attrib", "echo attrib \"$@\" >> calls.txt");
+    WriteStandIn("attrib", "echo attrib \"$@\" >> '" + Path("calls.txt") + "'");
     MakeDir("area");
   }
+  // The calls are recorded in the order they come, which is the walk's order
+  // only with one archiver at a time.
+  RunResult Run(const std::vector<std::string>& args) const {
+    return Sandbox::Run(args, std::string(), {"TARVELL_JOBS=1"});
+  }
+  // An archive as the archivers get it: its full path, in brackets.
+  std::string Arg(const std::string& relative) const { return "[" + Path(relative) + "]"; }
   // An archive that the named stand-in opens, with this description.
   void Archive(const std::string& path, const std::string& archiver, const std::string& description) const {
     WriteFile(path, archiver + "\n" + description);
@@ -144,14 +155,17 @@ TEST(Harvest, CataloguesEveryDirLineWithAndWithoutDescriptions) {
   EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")), kRunHeader + CrLf(log));
 
   EXPECT_EQ(box.ReadFile("calls.txt"),
-            "arj [e] [-he] [-y] [area/GAME.ARJ] [file_id.diz]\n"
-            "lha [e] [area/OLD.LZH] [file_id.diz]\n"
-            "pkunzip [area/PICVIEW.ZIP] [file_id.diz]\n"
-            "arj [e] [-he] [-y] [area/TOOL.EXE] [file_id.diz]\n"
-            "pkunzip [area/TOOL.EXE] [file_id.diz]\n"
-            "pkunzip [area/game.zip] [file_id.diz]\n"
-            "pkunzip [more/NEW.ZIP] [file_id.diz]\n");
+            "arj [e] [-he] [-y] " + box.Arg("area/GAME.ARJ") + " [file_id.diz]\n"
+            "lha [e] " + box.Arg("area/OLD.LZH") + " [file_id.diz]\n"
+            "pkunzip " + box.Arg("area/PICVIEW.ZIP") + " [file_id.diz]\n"
+            "arj [e] [-he] [-y] " + box.Arg("area/TOOL.EXE") + " [file_id.diz]\n"
+            "pkunzip " + box.Arg("area/TOOL.EXE") + " [file_id.diz]\n"
+            "pkunzip " + box.Arg("area/game.zip") + " [file_id.diz]\n"
+            "pkunzip " + box.Arg("more/NEW.ZIP") + " [file_id.diz]\n");
   EXPECT_FALSE(box.Exists("file_id.diz"));
+  // Nothing of the run is left beside the list and the log.
+  EXPECT_EQ(box.List(), (std::vector<std::string>{"FILES.LST", "area", "bin", "calls.txt", "more", "tarvell.cfg",
+                                                  "tarvell.log"}));
 
   // Nothing of the archivers' output reaches the screen.
   EXPECT_EQ(r.screen.substr(0, kScreenHeader.size()), kScreenHeader);
@@ -160,7 +174,7 @@ TEST(Harvest, CataloguesEveryDirLineWithAndWithoutDescriptions) {
 
 TEST(Harvest, FileNamesNeverReachAShell) {
   HarvestSandbox box(
-      "s=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 | tr '\\n' ' ')\necho \"$s\" >> streams.txt");
+      "s=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 | tr '\\n' ' ')\necho \"$s\" >> @ROOT@/streams.txt");
   box.WriteFile("tarvell.cfg", Config(78, {"DIR = area SHL"}));
   const std::vector<std::string> names = {"$(>X).ZIP", "a;>Y.ZIP", "`>Z`.ZIP", "c|d&e.ZIP", "A B.ZIP"};
   for (const std::string& name : names) {
@@ -170,14 +184,14 @@ TEST(Harvest, FileNamesNeverReachAShell) {
   RunResult r = box.Run({"/CFG=tarvell.cfg"});
   EXPECT_EQ(r.exitCode, 0);
 
-  // Only the archiver ran, once per file, with the name as one argument; a name
-  // holding a blank is split there and gets no description.
+  // Only the archiver ran, once per file, with the archive's path as one
+  // argument, also when the name holds a blank.
   EXPECT_EQ(box.ReadFile("calls.txt"),
-            "pkunzip [area/$(>X).ZIP] [file_id.diz]\n"
-            "pkunzip [area/A] [B.ZIP] [file_id.diz]\n"
-            "pkunzip [area/`>Z`.ZIP] [file_id.diz]\n"
-            "pkunzip [area/a;>Y.ZIP] [file_id.diz]\n"
-            "pkunzip [area/c|d&e.ZIP] [file_id.diz]\n");
+            "pkunzip " + box.Arg("area/$(>X).ZIP") + " [file_id.diz]\n"
+            "pkunzip " + box.Arg("area/A B.ZIP") + " [file_id.diz]\n"
+            "pkunzip " + box.Arg("area/`>Z`.ZIP") + " [file_id.diz]\n"
+            "pkunzip " + box.Arg("area/a;>Y.ZIP") + " [file_id.diz]\n"
+            "pkunzip " + box.Arg("area/c|d&e.ZIP") + " [file_id.diz]\n");
   for (const char* made : {"X", "Y.ZIP", "Z", "area/X", "area/Y.ZIP", "area/Z"}) EXPECT_FALSE(box.Exists(made)) << made;
   // Every archiver ran with its standard streams on /dev/null.
   std::string streams;
@@ -185,7 +199,7 @@ TEST(Harvest, FileNamesNeverReachAShell) {
   EXPECT_EQ(box.ReadFile("streams.txt"), streams);
 
   // SORT = N: the name keys (text before the first full stop, in capitals) in
-  // descending order: ` above C above A.
+  // descending order: ` above C above A; "A B" above "$(>X)".
   const std::string date = "  07-04-01  ";
   auto described = [&](const std::string& name) {
     std::string size = std::to_string(8 + 5 + name.size() + 2);
@@ -193,8 +207,7 @@ TEST(Harvest, FileNamesNeverReachAShell) {
   };
   EXPECT_EQ(box.ReadFile("FILES.LST"),
             CrLf({"Files of the week" + Blanks(62) + ".", described("`>Z`.ZIP"), described("c|d&e.ZIP"),
-                  described("a;>Y.ZIP"), "A B.ZIP     " + Blanks(7) + "22" + "  07-04-01" +
-                  Pad("  no description", 46) + "???", described("$(>X).ZIP")}));
+                  described("a;>Y.ZIP"), described("A B.ZIP"), described("$(>X).ZIP")}));
   EXPECT_EQ(r.screen.find("prints to"), std::string::npos) << r.screen;
 }
 
@@ -295,9 +308,9 @@ TEST(Harvest, NothingCataloguedEndsWithSeven) {
     EXPECT_EQ(stamps[stamps.size() - 1], stamps[stamps.size() - 2]);
     EXPECT_EQ(r.screen,
               screen + "\nNo file found or no line \"DIR =\" in cfg_file - Program halted!\n" + searchedScreen);
-    EXPECT_TRUE(box.Exists("FILES.LST"));
-    EXPECT_EQ(box.ReadFile("FILES.LST"), "");
+    // There was no list before, so there is none after (no empty one either).
     EXPECT_FALSE(box.Exists("calls.txt"));
+    EXPECT_EQ(box.List(), (std::vector<std::string>{"area", "bin", "tarvell.cfg", "tarvell.log"}));
   }
 }
 
@@ -318,24 +331,27 @@ TEST(Harvest, UndeletableDescriptionGoesThroughAttrib) {
   for (bool attribClears : {true, false}) {
     HarvestSandbox box("[ -f file_id.diz ] && chattr +i file_id.diz");
     if (!ImmutableFilesWork(box)) GTEST_SKIP() << "no immutable files here";
-    box.WriteStandIn("attrib", std::string("echo attrib \"$@\" >> calls.txt\necho attrib reaches the screen\n") +
+    box.WriteStandIn("attrib", "echo attrib \"$@\" >> '" + box.Path("calls.txt") + "'\necho attrib reaches the screen\n" +
                                    (attribClears ? "chattr -i file_id.diz" : ""));
     box.WriteFile("tarvell.cfg", Config(78, {"DIR = area LCK"}));
     box.Archive("area/LOCKED.ZIP", "pkunzip", "Locked description\r\n");
     RunResult r = box.Run({"/CFG=tarvell.cfg"});
-    EXPECT_EQ(box.ReadFile("calls.txt"), "pkunzip [area/LOCKED.ZIP] [file_id.diz]\nattrib -r file_id.diz\n");
+    EXPECT_EQ(box.ReadFile("calls.txt"),
+              "pkunzip " + box.Arg("area/LOCKED.ZIP") + " [file_id.diz]\nattrib -r file_id.diz\n");
     EXPECT_NE(r.screen.find("attrib reaches the screen\n"), std::string::npos) << r.screen;
     if (attribClears) {
       EXPECT_EQ(r.exitCode, 0);
       EXPECT_FALSE(box.Exists("file_id.diz"));
       EXPECT_NE(box.ReadFile("FILES.LST").find("Locked description"), std::string::npos);
     } else {
-      // The second delete fails: an I/O error, and the catalogue is removed.
+      // The second delete fails: an I/O error, and the list being written is
+      // removed (there was none before). The file stays in the work directory
+      // of the worker.
       EXPECT_EQ(r.exitCode, 255);
       EXPECT_FALSE(box.Exists("FILES.LST"));
       std::string log = MaskClock(box.ReadFile("tarvell.log"));
       EXPECT_NE(log.find(Stamped("Program halted by I/O error")), std::string::npos) << log;
-      std::string command = "chattr -i '" + box.Path("file_id.diz") + "'";
+      std::string command = "chattr -i '" + box.Root() + "'/tarvell.*/*/file_id.diz";  // a worker's directory
       EXPECT_EQ(std::system(command.c_str()), 0);
     }
   }

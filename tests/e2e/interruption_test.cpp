@@ -92,10 +92,17 @@ struct HarvestSandbox : Sandbox {
     WriteFile("tarvell.cfg", testing_support::ValidConfig(lines));
   }
   PtyRun* Start() { return new PtyRun(Root(), {"/CFG=tarvell.cfg"}, Path("bin")); }
-  // Neither a catalogue nor the line store is left.
+  // Neither a catalogue (there was none before) nor the line store, a temporary
+  // list or the work directory is left.
   void ExpectNothingLeft() {
     EXPECT_FALSE(Exists("FILES.LST"));
     EXPECT_FALSE(Exists("tarvell.tmp"));
+    EXPECT_EQ(List(), (std::vector<std::string>{"bin", "files", "tarvell.cfg", "tarvell.log"}));
+  }
+  // The list of the last good run stays byte for byte, and nothing else is left.
+  void ExpectLastListKept(const std::string& list) {
+    EXPECT_EQ(ReadFile("FILES.LST"), list);
+    EXPECT_EQ(List(), (std::vector<std::string>{"FILES.LST", "bin", "files", "tarvell.cfg", "tarvell.log"}));
   }
   std::string LastLogLine() {
     std::string log = ReadFile("tarvell.log");
@@ -112,10 +119,18 @@ TerminalModel ScreenOf(const PtyRun& run) {
 }
 
 TEST(Interruption, BreakOrTerminateDuringTheHarvest) {
-  for (int signal : {SIGINT, SIGTERM}) {
+  struct Case {
+    int signal;
+    const char* boxRow;
+    const char* logLine;
+  } cases[] = {{SIGINT, kBoxRows[4], "Program halted by operator with \"Ctrl-Break\""},
+               {SIGTERM, "║ The program has been interrupted by signal SIGTERM     ║", "Program halted by signal SIGTERM"},
+               {SIGHUP, "║ The program has been interrupted by signal SIGHUP      ║", "Program halted by signal SIGHUP"}};
+  for (const Case& c : cases) {
+    const int signal = c.signal;
     HarvestSandbox box;
-    // A SIGINT that comes while an archiver runs is lost (the break key is the
-    // archiver's then), so it is sent again and again until one comes between two.
+    // Sent again and again: the first one ends the run, between two archivers or
+    // while one runs.
     box.WriteStandIn("pkunzip", "printf 'A game\\r\\n' > file_id.diz");
     for (int i = 0; i < 1000; ++i) box.WriteFile("files/GAME" + std::to_string(i) + ".ZIP", "zip");
     box.Configure();
@@ -124,8 +139,8 @@ TEST(Interruption, BreakOrTerminateDuringTheHarvest) {
     ASSERT_TRUE(run->SignalUntilExit(signal, 7, 60000));
     EXPECT_EQ(run->Finish(), 255);
     TerminalModel screen = ScreenOf(*run);
-    EXPECT_EQ(screen.Text(12, 12, 58), kBoxRows[4]);
-    EXPECT_EQ(box.LastLogLine(), "Program halted by operator with \"Ctrl-Break\"");
+    EXPECT_EQ(screen.Text(12, 12, 58), c.boxRow);
+    EXPECT_EQ(box.LastLogLine(), c.logLine);
     box.ExpectNothingLeft();
   }
 }
@@ -141,7 +156,12 @@ TEST(Interruption, NoRoomForTheCatalogue) {
   TerminalModel screen = ScreenOf(*run);
   EXPECT_EQ(screen.Text(12, 12, 58), "║ The program has been interrupted by I/O Error 28       ║");
   EXPECT_EQ(box.LastLogLine(), "Program halted by I/O error");
-  box.ExpectNothingLeft();
+  // A catalogue that is no regular file is written directly and never erased:
+  // the link stays as it was.
+  char target[64] = {};
+  EXPECT_GT(readlink(box.Path("FILES.LST").c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "/dev/full");
+  EXPECT_EQ(box.List(), (std::vector<std::string>{"FILES.LST", "bin", "files", "tarvell.cfg", "tarvell.log"}));
 }
 
 // The console blocks once the test stops reading the terminal, so a signal sent
@@ -166,6 +186,8 @@ TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
       box.WriteFile(std::string("files/") + name, "");
     }
     box.Configure({"SCANEXT = N", "SORT = N"});
+    const std::string lastList = "Last week's list\r\nOLD.ZIP\r\n";
+    box.WriteFile("FILES.LST", lastList);
     std::unique_ptr<PtyRun> run(box.Start());
     ASSERT_TRUE(run->WaitFor(c.label, 60000)) << c.label;
     run->Signal(SIGINT);
@@ -176,7 +198,7 @@ TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
     std::size_t before = log.rfind("\r\n", halted - 14);
     std::size_t start = log.rfind("\r\n", before - 1) + 2;
     EXPECT_EQ(log.substr(start + 12, before - start - 12), c.lastLogLine);
-    box.ExpectNothingLeft();
+    box.ExpectLastListKept(lastList);
   }
 }
 
@@ -194,7 +216,7 @@ TEST(Interruption, PlannedExitsShowNoBox) {
   std::unique_ptr<PtyRun> seven(sevenBox.Start());
   EXPECT_EQ(seven->Finish(), 7);
   EXPECT_EQ(seven->Output().find("interrupt box"), std::string::npos);
-  EXPECT_TRUE(sevenBox.Exists("FILES.LST"));  // the empty catalogue stays
+  sevenBox.ExpectNothingLeft();  // no empty catalogue: the run leaves none, as there was none
 }
 
 }  // namespace

@@ -526,11 +526,10 @@ TEST_F(RealArchives, WildNamesPathsAndConfigurationsGiveCleanLines) {
        1, 0, 0, 3},
       {"DIR paths with full stops and blanks",
        {{"ftp.example.org", "FTP.ARJ", Packer::Arj, "From the FTP area\n"},
-        // Without a description: the path reaches the archiver in two words
-        // until the archiver's arguments are built from their parts.
-        {"my files", "MINE.LZH", Packer::Lzh, ""}},
+        // The path with a blank reaches the archiver as one argument.
+        {"my files", "MINE.LZH", Packer::Lzh, "Mine\n"}},
        ValidConfig({"DIR = ftp.example.org FTP", "DIR = my files MY  "}),
-       {{"my files", "MINE.LZH", "MINE.LZH", "", "???", ""},
+       {{"my files", "MINE.LZH", "MINE.LZH", "Mine", "MY ", ""},
         {"ftp.example.org", "FTP.ARJ", "FTP.ARJ", "From the FTP area", "FTP", ""}},
        {"searching in ftp.example.org/*.*", "searching in my files/*.*"},
        0, 1, 1, 2},

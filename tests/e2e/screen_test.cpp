@@ -42,4 +42,21 @@ TEST(HelpScreen, ADumbTerminalGetsPlainText) {
   EXPECT_EQ(run.Output().substr(0, 16), "\nTarvell v1.01\n\n");
 }
 
+TEST(ProgressScreen, ANameNeverSendsControlCharactersToTheTerminal) {
+  Sandbox box;
+  for (const char* name : {"pkunzip", "arj", "lha", "attrib"}) box.WriteStandIn(name, "exit 0");
+  box.MakeDir("files");
+  // An uploaded name that would set the terminal's title, and one with a DEL.
+  const std::string title = "\x1b]0;X\a.ZIP", del = "D\x7f" "EL.ZIP";
+  box.WriteFile("files/" + title, "zip");
+  box.WriteFile("files/" + del, "zip");
+  box.WriteFile("files/GOOD.ZIP", "zip");  // the names above are left out of the list
+  box.WriteFile("tarvell.cfg", testing_support::ValidConfig({"DIR = " + box.Path("files") + " DEM"}));
+  PtyRun run(box.Root(), {"/CFG=tarvell.cfg"}, box.Path("bin"));
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_EQ(run.Output().find("\x1b]"), std::string::npos);
+  EXPECT_EQ(run.Output().find('\a'), std::string::npos);
+  EXPECT_EQ(run.Output().find('\x7f'), std::string::npos);
+}
+
 }  // namespace

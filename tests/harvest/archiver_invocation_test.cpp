@@ -25,23 +25,28 @@ struct Counts {
 };
 
 // Runs the stages with recording stand-ins: each archiver run is recorded as its
-// program path and command line, and the probe finds file_id.diz after a run of
-// one of the `succeeding` programs.
+// program path and its arguments, each in brackets, and the probe finds
+// file_id.diz after a run of one of the `succeeding` programs.
 struct StageRecorder {
   Runs runs;
   std::string lastProgram;
   std::set<std::string> succeeding;
   harvest::ArchiverCounts counts;
 
+  // `paddedName` loses the blanks that pad it to 12 characters.
   bool Run(const std::string& mask, const std::string& paddedName, const std::string& ext) {
     StageServices services;
-    services.RunArchiver = [this](const std::string& program, const std::string& commandLine) {
-      runs.push_back(program + "|" + commandLine);
+    services.RunArchiver = [this](const std::string& program, const std::vector<std::string>& arguments) {
+      std::string run = program + "|";
+      for (const std::string& argument : arguments) run += "[" + argument + "]";
+      runs.push_back(run);
       lastProgram = program;
     };
     services.ProbeDescriptionFile = [this]() { return succeeding.count(lastProgram) > 0; };
-    return RunStages(mask, paddedName, ext, services, counts);
+    const std::string name = paddedName.substr(0, paddedName.find_last_not_of(' ') + 1);
+    return RunStages(harvest::ArchivePath(mask, name, kRunDirectory), ext, services, counts);
   }
+  static constexpr const char* kRunDirectory = "/home/op";
 };
 
 void StartRun(char lzhExe) {
@@ -56,9 +61,10 @@ Counts Counters(const harvest::ArchiverCounts& c) { return {c.Zip, c.Arj, c.Lzh}
 Runs ExpectedRuns(const std::string& stages, const std::string& paddedName) {
   Runs runs;
   for (char stage : stages) {
-    const std::string target = "/srv/files/" + paddedName + " file_id.diz";
-    if (stage == 'A') runs.push_back("/bin/arj| e -he -y " + target);
-    if (stage == 'L') runs.push_back("/bin/lha| e " + target);
+    const std::string name = paddedName.substr(0, paddedName.find_last_not_of(' ') + 1);
+    const std::string target = "[/srv/files/" + name + "][file_id.diz]";
+    if (stage == 'A') runs.push_back("/bin/arj|[e][-he][-y]" + target);
+    if (stage == 'L') runs.push_back("/bin/lha|[e]" + target);
     if (stage == 'Z') runs.push_back("/bin/pkunzip|" + target);
   }
   return runs;
@@ -109,14 +115,28 @@ TEST(ArchiverInvocation, StageTable) {
   }
 }
 
-TEST(ArchiverInvocation, CommandLinesFollowTheMask) {
+TEST(ArchiverInvocation, ArgumentsFollowTheMask) {
   StartRun('N');
   StageRecorder recorder;
   recorder.Run("/srv/files/*.ARJ", "GAME.ARJ    ", "ARJ");
-  recorder.Run("*.ZIP", "GAME.ZIP    ", "ZIP");  // no "/": the current directory
+  recorder.Run("*.ZIP", "GAME.ZIP    ", "ZIP");  // no "/": the working directory
   recorder.Run("/srv/new.upl", "GAME.LZH    ", "LZH");
-  EXPECT_EQ(recorder.runs, Runs({"/bin/arj| e -he -y /srv/files/GAME.ARJ     file_id.diz",
-                                 "/bin/pkunzip|./GAME.ZIP     file_id.diz", "/bin/lha| e /srv/GAME.LZH     file_id.diz"}));
+  recorder.Run("area/*.*", "MY GAME.ZIP ", "ZIP");  // relative, and a blank: one argument
+  recorder.Run("-area/*.*", "-x.ZIP      ", "ZIP");  // never taken for an option
+  EXPECT_EQ(recorder.runs, Runs({"/bin/arj|[e][-he][-y][/srv/files/GAME.ARJ][file_id.diz]",
+                                 "/bin/pkunzip|[/home/op/GAME.ZIP][file_id.diz]",
+                                 "/bin/lha|[e][/srv/GAME.LZH][file_id.diz]",
+                                 "/bin/pkunzip|[/home/op/area/MY GAME.ZIP][file_id.diz]",
+                                 "/bin/pkunzip|[/home/op/-area/-x.ZIP][file_id.diz]"}));
+}
+
+TEST(ArchiverInvocation, TimeLimitFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    int seconds;
+  } cases[] = {{"", 60}, {"1", 1}, {"5", 5}, {"86400", 86400}, {"86401", 60}, {"0", 60},
+               {"-3", 60}, {"2.5", 60}, {" 4", 60}, {"4s", 60}, {"99999999999", 60}};
+  for (const Case& c : cases) EXPECT_EQ(harvest::TimeLimitFrom(c.value), c.seconds) << c.value;
 }
 
 TEST(ArchiverInvocation, MissingArchiverStillCounts) {
@@ -124,7 +144,7 @@ TEST(ArchiverInvocation, MissingArchiverStillCounts) {
   state::ArchiverPrograms.Arj.clear();
   StageRecorder recorder;
   EXPECT_TRUE(recorder.Run("/srv/files/*.*", "GAME.ARJ    ", "ARJ"));
-  EXPECT_EQ(recorder.runs, Runs({"| e -he -y /srv/files/GAME.ARJ     file_id.diz"}));
+  EXPECT_EQ(recorder.runs, Runs({"|[e][-he][-y][/srv/files/GAME.ARJ][file_id.diz]"}));
   EXPECT_EQ(recorder.counts.Arj, 1);
 }
 
@@ -177,7 +197,8 @@ TEST_F(DescriptionFileInDirectory, ProbeAndRemove) {
   chmod("file_id.diz", 0444);  // a read-only one can be opened too
   EXPECT_TRUE(harvest::ProbeDescriptionFile("file_id.diz"));
   EXPECT_TRUE(DizExists());
-  harvest::RemoveDescriptionFile("file_id.diz");
+  harvest::WorkPlace place;  // the current directory
+  harvest::RemoveDescriptionFile(place);
   EXPECT_FALSE(DizExists());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/child_process.h"
+#include "platform/failure.h"
 #include "platform/signals.h"
+#include "platform/worker_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +10,39 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using platform::ChildEnd;
 using platform::ChildStreams;
-using platform::RunProgram;
-using platform::SplitCommandLine;
+using platform::ProgramCall;
+using platform::RunningChildren;
 
 namespace {
 
-TEST(ChildProcess, CommandLineSplitsAtRunsOfBlanks) {
-  EXPECT_EQ(SplitCommandLine(" e -he -y area/GAME.ARJ     file_id.diz"),
-            std::vector<std::string>({"e", "-he", "-y", "area/GAME.ARJ", "file_id.diz"}));
-  EXPECT_EQ(SplitCommandLine("$(>X).ZIP;a|b   file_id.diz"), std::vector<std::string>({"$(>X).ZIP;a|b", "file_id.diz"}));
-  EXPECT_TRUE(SplitCommandLine("").empty());
-  EXPECT_TRUE(SplitCommandLine("   ").empty());
+ChildEnd RunChild(const std::string& program, const std::vector<std::string>& arguments,
+             ChildStreams streams = ChildStreams::Discarded, const std::string& directory = std::string(),
+             int timeLimit = 0) {
+  ProgramCall call;
+  call.Program = program;
+  call.Arguments = arguments;
+  call.Streams = streams;
+  call.Directory = directory;
+  call.TimeLimitSeconds = timeLimit;
+  RunningChildren running;
+  ChildEnd end = platform::RunProgram(call, running);
+  EXPECT_TRUE(running.NoneRunning());  // never left recorded as running
+  return end;
+}
+
+// True when the process is gone or a zombie (ended, not yet reaped by its parent).
+bool ProcessEnded(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return true;
+  std::size_t close = line.rfind(')');
+  return close == std::string::npos || line.compare(close + 2, 1, "Z") == 0;
 }
 
 class ChildProcessRun : public ::testing::Test {
@@ -56,8 +76,9 @@ TEST_F(ChildProcessRun, ArgumentsReachTheProgramUnchanged) {
   std::string record = dir_ + "/args";
   std::string program = Script("for a; do printf '[%s]' \"$a\" >> " + record + "; done; printf '<%s>' \"$0\" >> " +
                                record);
-  RunProgram(program, " e -he  $(>X).ZIP `>Y` a;b   file_id.diz ", ChildStreams::Discarded);
-  EXPECT_EQ(Read("args"), "[e][-he][$(>X).ZIP][`>Y`][a;b][file_id.diz]<" + program + ">");
+  EXPECT_EQ(RunChild(program, {"e", "-he", "$(>X).ZIP", "`>Y`", "a;b", "MY GAME.ZIP", " ", "", "file_id.diz"}),
+            ChildEnd::Ended);
+  EXPECT_EQ(Read("args"), "[e][-he][$(>X).ZIP][`>Y`][a;b][MY GAME.ZIP][ ][][file_id.diz]<" + program + ">");
   EXPECT_FALSE(std::ifstream(dir_ + "/X").good());
   EXPECT_FALSE(std::ifstream("X").good());
 }
@@ -68,32 +89,150 @@ bool ChildIgnoresInterrupt(const std::string& ignored) {
   return (mask & (1ull << (SIGINT - 1))) != 0;
 }
 
-TEST_F(ChildProcessRun, DiscardedStreamsAndTheBreakKeyBelongToTheChild) {
+TEST_F(ChildProcessRun, StreamsDirectoryGroupAndSignalsOfTheChild) {
+  ASSERT_EQ(mkdir((dir_ + "/work").c_str(), 0755), 0);
   std::string program = Script("s=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\necho \"$s\" > " + dir_ +
-                               "/streams\ngrep SigIgn /proc/$$/status > " + dir_ + "/ignored\necho noise");
-  // This program ignores SIGINT while the child runs; the child gets it in its
-  // default state. Started with SIGINT ignored (a background job), the program
-  // leaves it ignored for the child too.
+                               "/streams\ngrep SigIgn /proc/$$/status > " + dir_ + "/ignored\npwd > " + dir_ +
+                               "/where\nread -r pid comm state ppid group rest < /proc/$$/stat\necho $group > " + dir_ +
+                               "/group\necho $$ > " + dir_ +
+                               "/pid\necho noise");
+  // The child gets SIGINT in its default state; started with SIGINT ignored (a
+  // background job), the program leaves it ignored for the child too.
   for (bool ignoredAtStart : {false, true}) {
     signal(SIGINT, ignoredAtStart ? SIG_IGN : SIG_DFL);
     platform::InstallBreakSignals();
-    RunProgram(program, "", ChildStreams::Discarded);
+    EXPECT_EQ(RunChild(program, {}, ChildStreams::Discarded, dir_ + "/work"), ChildEnd::Ended);
     EXPECT_EQ(Read("streams"), "/dev/null\n/dev/null\n/dev/null\n");
+    EXPECT_EQ(Read("where"), dir_ + "/work\n");
+    EXPECT_EQ(Read("group"), Read("pid"));  // a process group of its own
     std::string ignored = Read("ignored");
     ASSERT_GT(ignored.size(), 8u);
     EXPECT_EQ(ChildIgnoresInterrupt(ignored), ignoredAtStart) << ignored;
   }
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) signal(s, SIG_DFL);
 }
 
 TEST_F(ChildProcessRun, NothingToStartIsIgnored) {
-  RunProgram("", " e file", ChildStreams::Discarded);
-  RunProgram(dir_ + "/missing", " e file", ChildStreams::Discarded);
-  RunProgram(dir_, " e file", ChildStreams::Discarded);  // a directory
+  EXPECT_EQ(RunChild("", {"e", "file"}), ChildEnd::NotStarted);
+  EXPECT_EQ(RunChild(dir_ + "/missing", {"e", "file"}), ChildEnd::NotStarted);
+  EXPECT_EQ(RunChild(dir_, {"e", "file"}), ChildEnd::NotStarted);  // a directory
   std::string plain = dir_ + "/plain";
   std::ofstream(plain) << "not a program\n";
-  RunProgram(plain, "", ChildStreams::Terminal);  // not executable
-  SUCCEED();
+  EXPECT_EQ(RunChild(plain, {}, ChildStreams::Terminal), ChildEnd::NotStarted);  // not executable
+  EXPECT_EQ(RunChild(Script("exit 0"), {}, ChildStreams::Discarded, dir_ + "/no-such-dir"), ChildEnd::NotStarted);
+}
+
+TEST_F(ChildProcessRun, PastTheTimeLimitTheWholeGroupIsEnded) {
+  // Deaf to SIGTERM, with a grandchild that is deaf too: only SIGKILL ends them.
+  std::string program = Script("trap '' TERM\nsleep 30 &\necho $! > " + dir_ + "/grandchild\necho $$ > " + dir_ +
+                               "/pid\nwait\nwait");
+  EXPECT_EQ(RunChild(program, {}, ChildStreams::Discarded, std::string(), 1), ChildEnd::TimedOut);
+  std::string grandchild = Read("grandchild"), pid = Read("pid");
+  ASSERT_FALSE(grandchild.empty());
+  EXPECT_TRUE(ProcessEnded(pid.substr(0, pid.size() - 1)));  // reaped
+  // SIGKILL reaches the rest of the group at once, but it dies a moment later.
+  bool ended = false;
+  for (int tries = 0; tries < 500 && !ended; ++tries) {
+    ended = ProcessEnded(grandchild.substr(0, grandchild.size() - 1));
+    if (!ended) usleep(10000);
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(RunChild(Script("exit 3"), {}, ChildStreams::Discarded, std::string(), 1), ChildEnd::Ended);
+}
+
+// The break hook of these tests: records the signal and ends the children,
+// as the exit handler does.
+RunningChildren* hookChildren = nullptr;
+std::vector<int> hookSignals;
+void RecordBreak(int signal) {
+  hookSignals.push_back(signal);
+  if (hookChildren) hookChildren->EndAll();
+}
+
+// Runs the programs on workers of their own, each in its slot, while this
+// thread waits as the harvest does: for the workers, acting on a break at once.
+std::vector<ChildEnd> RunOnWorkers(const std::vector<std::string>& programs, RunningChildren& running) {
+  platform::WorkerPool pool(programs.size());
+  running.Reset(programs.size());
+  std::vector<ChildEnd> ends(programs.size(), ChildEnd::NotStarted);
+  for (std::size_t i = 0; i < programs.size(); ++i)
+    pool.Submit(i, [&, i](std::size_t worker) {
+      ProgramCall call;
+      call.Program = programs[i];
+      ends[i] = platform::RunProgram(call, running, worker);
+    });
+  for (std::size_t finished = 0; finished < programs.size();) {
+    finished += pool.TakeFinished(-1).size();
+    platform::CheckBreak();
+  }
+  return ends;
+}
+
+TEST_F(ChildProcessRun, ABreakWhileChildrenRunReachesTheHookAtOnce) {
+  signal(SIGINT, SIG_DFL);
+  platform::InstallBreakSignals();
+  platform::SetBreakHook(RecordBreak);
+  struct Case {
+    const char* body;
+    int signal;
+  } cases[] = {
+      {"trap '' TERM\nkill -TERM $PPID\nsleep 30", SIGTERM},  // the hook ends the child
+      {"kill -HUP $PPID\nsleep 30", SIGHUP},
+      {"kill -INT $$\nsleep 30", SIGINT},  // a child killed by SIGINT counts as a press
+  };
+  for (const Case& c : cases) {
+    hookSignals.clear();
+    RunningChildren running;
+    hookChildren = &running;
+    EXPECT_EQ(RunOnWorkers({Script(c.body)}, running), std::vector<ChildEnd>{ChildEnd::Ended}) << c.body;
+    EXPECT_EQ(hookSignals, std::vector<int>{c.signal}) << c.body;
+    EXPECT_TRUE(running.NoneRunning());
+  }
+  hookChildren = nullptr;
+  platform::SetBreakHook(nullptr);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) signal(s, SIG_DFL);
+}
+
+TEST_F(ChildProcessRun, EndAllEndsEveryGroupAndLetsNoneStartAfterwards) {
+  // Four children on four workers, one deaf to SIGTERM with a deaf grandchild;
+  // the last to start asks for the break once all four run.
+  platform::InstallBreakSignals();
+  platform::SetBreakHook(RecordBreak);
+  hookSignals.clear();
+  std::vector<std::string> programs;
+  for (int i = 0; i < 4; ++i) {
+    std::string body = "echo $$ > " + dir_ + "/pid" + std::to_string(i) + "\n";
+    if (i == 0) body += "trap '' TERM\n(trap '' TERM; sleep 30) &\necho $! > " + dir_ + "/grandchild\n";
+    if (i == 3) body += "while [ $(ls " + dir_ + " | grep -c '^pid') -lt 4 ]; do sleep 0.01; done\nkill -TERM $PPID\n";
+    body += "sleep 30\nwait";
+    std::string path = dir_ + "/child" + std::to_string(i);
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    programs.push_back(path);
+  }
+  RunningChildren running;
+  hookChildren = &running;
+  EXPECT_EQ(RunOnWorkers(programs, running), std::vector<ChildEnd>(4, ChildEnd::Ended));
+  EXPECT_EQ(hookSignals, std::vector<int>{SIGTERM});
+  EXPECT_TRUE(running.NoneRunning());
+  for (const char* name : {"pid0", "pid1", "pid2", "pid3", "grandchild"}) {
+    std::string pid = Read(name);
+    ASSERT_FALSE(pid.empty()) << name;
+    bool ended = false;
+    for (int tries = 0; tries < 500 && !ended; ++tries) {
+      ended = ProcessEnded(pid.substr(0, pid.size() - 1));
+      if (!ended) usleep(10000);
+    }
+    EXPECT_TRUE(ended) << name;
+  }
+  // Once ended, nothing starts any more.
+  ProgramCall call;
+  call.Program = Script("echo started > " + dir_ + "/late");
+  EXPECT_EQ(platform::RunProgram(call, running, 0), ChildEnd::NotStarted);
+  EXPECT_EQ(Read("late"), "");
+  hookChildren = nullptr;
+  platform::SetBreakHook(nullptr);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) signal(s, SIG_DFL);
 }
 
 }  // namespace

@@ -107,7 +107,6 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& 
     if (chdir(root_.c_str()) != 0) _exit(126);
     if (fileSizeLimit_ > 0) {
       rlimit limit{static_cast<rlim_t>(fileSizeLimit_), static_cast<rlim_t>(fileSizeLimit_)};
-      signal(SIGXFSZ, SIG_IGN);
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -39,8 +39,8 @@ class Sandbox {
   RunResult Run(const std::vector<std::string>& args, const std::string& pathValue = std::string(),
                 const std::vector<std::string>& extraEnv = {}) const;
 
-  // Later runs may write no file beyond this size (RLIMIT_FSIZE, with SIGXFSZ
-  // ignored, so that a write fails with EFBIG); 0 = no limit.
+  // Later runs may write no file beyond this size (RLIMIT_FSIZE, as `ulimit -f`
+  // sets it); 0 = no limit.
   void SetFileSizeLimit(long bytes) { fileSizeLimit_ = bytes; }
 
  private:

@@ -102,7 +102,7 @@ std::string TerminalModel::Row(int row) const { return Text(1, row, kColumns); }
 int TerminalModel::Colour(int column, int row) const { return cells_[(row - 1) * kColumns + (column - 1)].colour; }
 
 PtyRun::PtyRun(const std::string& workingDir, const std::vector<std::string>& args, const std::string& pathValue,
-               const std::string& termValue) {
+               const std::string& termValue, std::vector<std::string> extraEnv) {
   winsize size{};
   size.ws_row = TerminalModel::kRows;
   size.ws_col = TerminalModel::kColumns;
@@ -111,12 +111,15 @@ PtyRun::PtyRun(const std::string& workingDir, const std::vector<std::string>& ar
     termios mode{};
     tcgetattr(STDIN_FILENO, &mode);
     cfmakeraw(&mode);  // the bytes as written, no line-end translation
+    mode.c_lflag |= ISIG;  // but Ctrl-C still interrupts, as on a real terminal
     tcsetattr(STDIN_FILENO, TCSANOW, &mode);
     if (chdir(workingDir.c_str()) != 0) _exit(126);
     std::string path = "PATH=" + pathValue;
     std::string home = "HOME=" + workingDir;
     std::string term = "TERM=" + termValue;
-    std::vector<char*> envp = {&path[0], &home[0], &term[0], nullptr};
+    std::vector<char*> envp = {&path[0], &home[0], &term[0]};
+    for (std::string& entry : extraEnv) envp.push_back(&entry[0]);
+    envp.push_back(nullptr);
     std::string program = TARVELL_BINARY;
     std::vector<std::string> words = args;
     std::vector<char*> argv = {&program[0]};
@@ -169,6 +172,12 @@ bool PtyRun::WaitFor(const std::string& text, int timeoutMs) {
 
 void PtyRun::Signal(int signal) {
   if (!ended_) kill(pid_, signal);
+}
+
+void PtyRun::PressCtrlC() {
+  const char key = '\x03';
+  if (!ended_ && write(master_, &key, 1) != 1) {
+  }
 }
 
 bool PtyRun::SignalUntilExit(int signal, int intervalMs, int timeoutMs) {

@@ -44,8 +44,9 @@ class TerminalModel {
 // A run of build/tarvell on a pseudo-terminal in a working directory.
 class PtyRun {
  public:
+  // `extraEnv` entries are NAME=value.
   PtyRun(const std::string& workingDir, const std::vector<std::string>& args, const std::string& pathValue,
-         const std::string& term = "xterm");
+         const std::string& term = "xterm", std::vector<std::string> extraEnv = {});
   ~PtyRun();
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;
@@ -54,6 +55,9 @@ class PtyRun {
   bool WaitFor(const std::string& text, int timeoutMs);
   // Sends the signal once.
   void Signal(int signal);
+  // Types Ctrl-C on the terminal: SIGINT for its whole foreground process group,
+  // as a real key press.
+  void PressCtrlC();
   // Sends the signal every `intervalMs` until the process ends or the timeout
   // passed; true when it ended.
   bool SignalUntilExit(int signal, int intervalMs, int timeoutMs);
