@@ -60,3 +60,33 @@ TEST(ProgressScreen, ANameNeverSendsControlCharactersToTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgressScreen, ParallelRunsShowTheFilesInTheWalksOrder) {
+  // Every screen write of a run with four workers is that of the serial run,
+  // the running time aside: the names one by one in the walk's order, each
+  // archive's after the one before it. Every other archive is slow.
+  Sandbox box;
+  box.WriteStandIn("pkunzip", "case \"$1\" in *[02468].ZIP) sleep 0.05;; esac\n"
+                              "printf 'A fine game\\r\\n' > file_id.diz");
+  for (const char* name : {"arj", "lha", "attrib"}) box.WriteStandIn(name, "exit 0");
+  box.MakeDir("files");
+  for (int i = 0; i < 24; ++i) box.WriteFile("files/GAME" + std::to_string(i) + ".ZIP", "zip");
+  box.WriteFile("files/NOTES.TXT", "text");
+  box.WriteFile("tarvell.cfg", testing_support::ValidConfig({"DIR = " + box.Path("files") + " DEM"}));
+  auto screenOf = [&box](const char* jobs) {
+    PtyRun run(box.Root(), {"/CFG=tarvell.cfg"}, box.Path("bin"), "xterm", {std::string("TARVELL_JOBS=") + jobs});
+    EXPECT_EQ(run.Finish(), 0) << jobs;
+    std::string output = run.Output();
+    const std::size_t at = output.find("Tarvell was running");
+    EXPECT_NE(at, std::string::npos) << jobs;
+    if (at != std::string::npos) output.erase(at, output.find(')', at) - at);
+    return output;
+  };
+  const std::string serial = screenOf("1");
+  EXPECT_LT(serial.find("GAME0.ZIP"), serial.find("GAME9.ZIP"));
+  EXPECT_EQ(screenOf("4"), serial);
+}
+
+}  // namespace
