@@ -92,7 +92,6 @@ void ExitHandler(TerminationCause cause, int code) {
   RestoreStartColour();
 
   state::RunLog.TryClose();
-  state::DescriptionFile.TryClose();
   state::ConfigFile.TryClose();
   state::CatalogueFile.TryClose();
   state::LineStore.TryClose();

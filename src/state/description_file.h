@@ -1,12 +1,10 @@
 #pragma once
-#include "platform/text_file.h"
 
 namespace state {
 
-// "file_id.diz", as an archiver leaves it in its work directory (state::
-// ArchiverWork). Opened, read, closed and deleted by the harvest; closed by the
-// exit handler.
+// "file_id.diz", the name an archiver leaves the description under in its
+// worker's directory (state::ArchiverWork). Read by the workers of the harvest,
+// each with a file of its own, then deleted.
 extern const char* const DescriptionFileName;
-extern platform::TextFile DescriptionFile;
 
 }  // namespace state

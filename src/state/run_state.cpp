@@ -22,7 +22,6 @@ std::size_t WorkerCount = 1;
 platform::WorkerPool* HarvestWorkers = nullptr;
 
 const char* const DescriptionFileName = "file_id.diz";
-platform::TextFile DescriptionFile;
 
 platform::TextFile CatalogueFile;
 std::string CatalogueFileName;
@@ -57,7 +56,6 @@ void ResetRunState() {
   RunLog.TryClose();
   StampText.clear();
   LastClockReading = platform::ClockReading();
-  DescriptionFile.TryClose();
   WorkerCount = 1;
   HarvestWorkers = nullptr;
   CatalogueFile.TryClose();
