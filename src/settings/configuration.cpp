@@ -54,12 +54,11 @@ std::string TextValue(std::string value) {
   return first == std::string::npos ? std::string() : value.substr(first);
 }
 
-// A character below 32 or 127 other than a tab: a value holding one is
-// invalid, so a NUL never makes a shorter file name and nothing of the kind
-// reaches the list.
+// A control character other than a tab: a value holding one is invalid, so a
+// NUL never makes a shorter file name and nothing of the kind reaches the list.
 bool HoldsControlCharacter(const std::string& value) {
   for (char c : value)
-    if ((static_cast<unsigned char>(c) < ' ' && c != '\t') || c == 127) return true;
+    if (c != '\t' && platform::IsControlCharacter(c)) return true;
   return false;
 }
 
