@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/check-layers.sh
 . tools/ensure-packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${ARCHIVER_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${ARCHIVER_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
 [ "$jobs" -lt 4 ] && jobs=4   # most tests wait on the program's fixed pauses
 

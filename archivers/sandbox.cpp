@@ -56,7 +56,9 @@ constexpr const char* kLoaderCache = "/etc/ld.so.cache";
 
 // Limits well above what a real description extraction needs.
 constexpr rlim_t kCpuSeconds = 30;
+#ifndef STANDIN_ADDRESS_SANITIZER
 constexpr rlim_t kAddressSpace = rlim_t(2) << 30;
+#endif
 
 std::uint64_t HandledFs(int abi) {
   std::uint64_t fs = (LANDLOCK_ACCESS_FS_MAKE_SYM << 1) - 1;  // ABI 1

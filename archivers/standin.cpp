@@ -44,6 +44,14 @@ constexpr const char* kCannotWrite = "cannot write file_id.diz";
 constexpr const char* kCannotExtract = "could not extract ";
 constexpr const char* kNoSandbox = "cannot enter the sandbox";
 constexpr const char* kWouldCallItself = "would call itself";
+constexpr const char* kCannotLink = "cannot link the archive";
+constexpr const char* kNoZipTool = "neither unzip nor 7z found";
+constexpr const char* kNoArjTool = "neither arj nor 7z found";
+constexpr const char* kNoLhaTool = "neither lhasa nor 7z found";
+// Said once, on standard error, where the kernel has no Landlock.
+constexpr const char* kNoLandlock = "this kernel has no Landlock: running without the sandbox";
+// Said when the program is started under a name it does not answer to.
+constexpr const char* kNamesAnswered = "run as pkunzip, arj, lha or attrib";
 
 const char* me = "standin";
 
@@ -152,7 +160,7 @@ bool EnterSandbox(const char* archive, const std::string& tool, bool list_for_ar
     case Confinement::Confined:
       return true;
     case Confinement::Unsupported:
-      std::fprintf(stderr, "%s: this kernel has no Landlock: running without the sandbox\n", me);
+      std::fprintf(stderr, "%s: %s\n", me, kNoLandlock);
       return true;
     case Confinement::Failed:
       break;
@@ -219,7 +227,7 @@ Exit ThroughArj(const std::string& arj, const char* archive) {
   if (fd < 0) return Nothing(kCannotRead + std::string(archive));
   close(fd);
   const std::string source = ArjSource(archive);
-  if (source.empty()) return Nothing("cannot link the archive");
+  if (source.empty()) return Nothing(kCannotLink);
   // -+ ignores ARJ_SW from the environment.
   const ToolRun listing = RunTool({arj, "v", "-+", "-y", source}, -1, kListingCap);
   const std::vector<ListedMember> members = ParseArjListing(listing.output);
@@ -246,7 +254,7 @@ Exit Arj(const char* archive) {
   const std::string seven = arj.empty() ? FindTool({"7z", "7za", "7zz"}) : "";
   if (!EnterSandbox(archive, arj.empty() ? seven : arj, !arj.empty())) return Nothing(kNoSandbox);
   if (!arj.empty()) return ThroughArj(arj, archive);
-  if (seven.empty()) return Nothing("neither arj nor 7z found");
+  if (seven.empty()) return Nothing(kNoArjTool);
   const int fd = OpenArchive(archive);
   if (fd < 0) return Nothing(kCannotRead + std::string(archive));
   return ThroughTool(SevenZip(seven, "-tarj"), fd, archive);
@@ -269,7 +277,7 @@ int Main(int argc, char** argv) {
   if (name == "pkunzip") {
     me = "pkunzip";
     // pkunzip ARCHIVE file_id.diz
-    result = argc == 3 && IsDescriptionName(argv[2]) ? FromArchive(argv[1], ArchiveFormat::Zip, ZipTool, "neither unzip nor 7z found") : Usage("ARCHIVE file_id.diz");
+    result = argc == 3 && IsDescriptionName(argv[2]) ? FromArchive(argv[1], ArchiveFormat::Zip, ZipTool, kNoZipTool) : Usage("ARCHIVE file_id.diz");
   } else if (name == "arj") {
     me = "arj";
     // arj e [-he] [-y] ARCHIVE file_id.diz; x works like e.
@@ -281,9 +289,9 @@ int Main(int argc, char** argv) {
     me = "lha";
     // lha e ARCHIVE file_id.diz; x works like e.
     const bool good = argc == 4 && IsCommand(argv[1]) && IsDescriptionName(argv[3]);
-    result = good ? FromArchive(argv[2], ArchiveFormat::Lha, LhaTool, "neither lhasa nor 7z found") : Usage("e ARCHIVE file_id.diz");
+    result = good ? FromArchive(argv[2], ArchiveFormat::Lha, LhaTool, kNoLhaTool) : Usage("e ARCHIVE file_id.diz");
   } else {
-    std::fprintf(stderr, "%s: run as pkunzip, arj, lha or attrib\n", argv[0]);
+    std::fprintf(stderr, "%s: %s\n", argv[0], kNamesAnswered);
   }
   RemoveTemporaries();
   return result;

@@ -17,8 +17,16 @@ constexpr const char* kDescriptionFile = "file_id.diz";
 char description_temp[64];
 char arj_link[64];
 
+// A name is set only once it is asked for, that is when it is about to be
+// made, so that an ordinary run has nothing to remove.
 void NameTemporary(char (&name)[64], const char* form) {
   if (name[0] == '\0') std::snprintf(name, sizeof name, form, static_cast<long>(getpid()));
+}
+
+// ./.file_id.diz.PID: the description on its way to replace an existing one.
+const char* TemporaryDescription() {
+  NameTemporary(description_temp, "./.file_id.diz.%ld");
+  return description_temp;
 }
 
 void OnSignal(int) {
@@ -54,13 +62,6 @@ bool WriteNew(const char* path, const std::string& data, bool* exists) {
 }
 
 }  // namespace
-
-// A name is set only once it is asked for, that is when it is about to be
-// made, so that an ordinary run has nothing to remove.
-const char* TemporaryDescription() {
-  NameTemporary(description_temp, "./.file_id.diz.%ld");
-  return description_temp;
-}
 
 const char* TemporaryArjLink() {
   NameTemporary(arj_link, "./.arj%ld.arj");

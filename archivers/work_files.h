@@ -7,9 +7,8 @@
 
 namespace standin {
 
-// The temporary names, unique to this process.
-const char* TemporaryDescription();  // ./.file_id.diz.PID
-const char* TemporaryArjLink();      // ./.arjPID.arj
+// The name of arj's link to the archive, unique to this process: ./.arjPID.arj.
+const char* TemporaryArjLink();
 
 // Removes the temporary names on SIGHUP, SIGINT and SIGTERM before ending.
 void RemoveTemporariesOnSignals();

@@ -137,7 +137,7 @@ touch -t 199305090800 "$work/files/DISKMAP.EXE"
 touch -t 199109301400 "$work/files/VGAFONTS.ZIP"
 touch -t 199601101000 "$work/files/README.TXT"
 
-# Tarvell reads CR LF line ends; a lone LF is not one.
+# A DOS-made configuration: CR LF line ends (a lone LF would do as well).
 crlf "$work/tarvell.cfg" \
 	'; sample file area' \
 	'FIRSTCODE = 78' \

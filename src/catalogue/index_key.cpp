@@ -1,5 +1,7 @@
 #include "catalogue/index_key.h"
 
+#include "platform/short_text.h"
+
 namespace catalogue {
 
 using state::IndexKey;
@@ -19,15 +21,6 @@ std::string Columns(const std::string& line, std::size_t column) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "a" to "z" in capitals, every other byte as it is. Capitals rather than small
-// letters: a name already in capitals keeps its key, so an area of such names
-// sorts as it does by byte (the characters [ \ ] ^ _ ` stay above the letters).
-std::string CaseFolded(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::string Century(const std::string& year) {
   if (year.size() == 2 && IsDigit(year[0]) && IsDigit(year[1]) &&
@@ -59,7 +52,10 @@ IndexKey DateKeyOf(const std::string& line, char dateForm) {
 IndexKey NameKeyOf(const std::string& line) {
   std::size_t dot = line.find('.');
   if (dot == std::string::npos) return IndexKey();
-  return MakeKey(CaseFolded(line.substr(0, dot)));
+  // In capitals rather than small letters: a name already in capitals keeps its
+  // key, so an area of such names sorts as it does by byte (the characters
+  // [ \ ] ^ _ ` stay above the letters).
+  return MakeKey(platform::UpperCase(line.substr(0, dot)));
 }
 
 }  // namespace catalogue

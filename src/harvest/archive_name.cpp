@@ -12,7 +12,7 @@ const char* const kSelectedTypes[] = {"EXE", "ZIP", "ARJ", "SDN", "LZH", "LHA"};
 
 bool HoldsControlCharacter(const std::string& text) {
   for (char c : text)
-    if (static_cast<unsigned char>(c) < ' ' || c == 127) return true;
+    if (platform::IsControlCharacter(c)) return true;
   return false;
 }
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "harvest/code_page.h"
+#include "platform/short_text.h"
 
 namespace harvest {
 
 namespace {
 constexpr unsigned char kFirstHighChar = 176;
 constexpr char kTab = '\t';
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kDelete = 127;
+constexpr char kEscape = 27;
 constexpr char kControlSequenceStart = '[';
 
 bool InRange(char c, unsigned char first, unsigned char last) {
@@ -18,7 +18,7 @@ bool InRange(char c, unsigned char first, unsigned char last) {
   return u >= first && u <= last;
 }
 
-bool IsControlChar(unsigned char c) { return (c < ' ' && c != kTab) || c == kDelete; }
+bool IsControlChar(char c) { return c != kTab && platform::IsControlCharacter(c); }
 
 // The index after the escape sequence that begins at `at` with ESC [.
 std::size_t EndOfControlSequence(const std::string& line, std::size_t at) {
@@ -27,6 +27,36 @@ std::size_t EndOfControlSequence(const std::string& line, std::size_t at) {
   while (at < line.size() && InRange(line[at], 0x20, 0x2F)) ++at;  // intermediates
   if (at < line.size() && InRange(line[at], 0x40, 0x7E)) ++at;     // the final character
   return at;
+}
+
+// True when the lines are to be read as UTF-8: all of them valid UTF-8 and at
+// least one holding a character of more than one byte. Any other text is CP437.
+bool IsUtf8Description(const std::vector<std::string>& lines) {
+  bool multiByte = false;
+  for (const std::string& line : lines) {
+    if (!IsValidUtf8(line)) return false;
+    multiByte = multiByte || std::any_of(line.begin(), line.end(), [](char c) { return InRange(c, 0x80, 0xFF); });
+  }
+  return multiByte;
+}
+
+// The lines of the open description file, each whole, until the file ends or
+// kDescriptionReadLimit bytes have been read.
+std::vector<std::string> ReadDescriptionLines(platform::TextFile& descriptionFile) {
+  std::vector<std::string> lines;
+  std::size_t room = kDescriptionReadLimit;  // a line end counts as one byte
+  while (room > 0 && !descriptionFile.AtEnd()) {
+    std::string line = descriptionFile.ReadLine(room);
+    if (line.size() == room) {
+      // Cut at the limit: without a UTF-8 character cut in two, and the last line read.
+      line.resize(WholeUtf8Length(line));
+      lines.push_back(line);
+      break;
+    }
+    room -= line.size() + 1;
+    lines.push_back(line);
+  }
+  return lines;
 }
 }  // namespace
 
@@ -40,13 +70,13 @@ std::string StripHighChars(const std::string& line) {
 std::string RemoveControlChars(const std::string& line) {
   std::string kept;
   for (std::size_t at = 0; at < line.size();) {
-    const unsigned char c = static_cast<unsigned char>(line[at]);
+    const char c = line[at];
     if (c == kEscape && at + 1 < line.size() && line[at + 1] == kControlSequenceStart) {
       at = EndOfControlSequence(line, at);
       continue;
     }
     ++at;
-    if (!IsControlChar(c)) kept += static_cast<char>(c);
+    if (!IsControlChar(c)) kept += c;
   }
   return kept;
 }
@@ -85,38 +115,12 @@ bool AppendDescriptionLine(std::string& descriptionText, const std::string& line
   return false;
 }
 
-bool IsUtf8Description(const std::vector<std::string>& lines) {
-  bool multiByte = false;
-  for (const std::string& line : lines) {
-    if (!IsValidUtf8(line)) return false;
-    multiByte = multiByte || std::any_of(line.begin(), line.end(), [](char c) { return InRange(c, 0x80, 0xFF); });
-  }
-  return multiByte;
-}
-
 std::string DescriptionTextOf(const std::vector<std::string>& lines) {
   const bool utf8 = IsUtf8Description(lines);
   std::string descriptionText;
   for (const std::string& line : lines)
     if (!AppendDescriptionLine(descriptionText, utf8 ? Utf8ToCp437(line) : line)) break;
   return descriptionText;
-}
-
-std::vector<std::string> ReadDescriptionLines(platform::TextFile& descriptionFile) {
-  std::vector<std::string> lines;
-  std::size_t room = kDescriptionReadLimit;  // a line end counts as one byte
-  while (room > 0 && !descriptionFile.AtEnd()) {
-    std::string line = descriptionFile.ReadLine(room);
-    if (line.size() == room) {
-      // Cut at the limit: without a UTF-8 character cut in two, and the last line read.
-      line.resize(WholeUtf8Length(line));
-      lines.push_back(line);
-      break;
-    }
-    room -= line.size() + 1;
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 std::string GatherDescription(platform::TextFile& descriptionFile) {

@@ -31,17 +31,9 @@ std::string CleanDescriptionLine(const std::string& line);
 // and the result is false: the text is full and later lines are left out.
 bool AppendDescriptionLine(std::string& descriptionText, const std::string& line);
 
-// True when the lines are to be read as UTF-8: all of them valid UTF-8 and at
-// least one holding a character of more than one byte. Any other text is CP437.
-bool IsUtf8Description(const std::vector<std::string>& lines);
-
 // The description text of the lines of a file_id.diz: converted to CP437 first
 // when they are UTF-8, then cleaned and joined up to the limit.
 std::string DescriptionTextOf(const std::vector<std::string>& lines);
-
-// The lines of the open description file, each whole, until the file ends or
-// kDescriptionReadLimit bytes have been read.
-std::vector<std::string> ReadDescriptionLines(platform::TextFile& descriptionFile);
 
 // Reads the open description file to its end into one text (DescriptionText).
 std::string GatherDescription(platform::TextFile& descriptionFile);

@@ -1,11 +1,11 @@
 #include "platform/console.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/environment.h"
 #include "platform/failure.h"
 #include "platform/write_all.h"
 
@@ -42,12 +42,9 @@ void StartConsole() {
     }
   }
   // A terminal that declares itself dumb cannot follow cursor moves or colours.
-  const char* term = std::getenv("TERM");
-  live = ::isatty(STDOUT_FILENO) == 1 && !(term && std::string(term) == "dumb");
-  const char* noColour = std::getenv("NO_COLOR");
-  colours = live && !(noColour && *noColour);
+  live = ::isatty(STDOUT_FILENO) == 1 && EnvironmentValue("TERM") != "dumb";
+  colours = live && EnvironmentValue("NO_COLOR").empty();
 }
-
 
 void FlushConsole() {
   int err = WriteAll(STDOUT_FILENO, pending.data(), pending.size());

@@ -40,9 +40,11 @@ std::string ValueAfterEquals(const std::string& line) {
   return line.substr(start);
 }
 
+bool IsControlCharacter(char c) { return static_cast<unsigned char>(c) < ' ' || c == '\x7f'; }
+
 std::string Printable(std::string name) {
   for (char& c : name)
-    if (static_cast<unsigned char>(c) < ' ' || c == '\x7f') c = '?';
+    if (IsControlCharacter(c)) c = '?';
   return name;
 }
 

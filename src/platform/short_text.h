@@ -18,8 +18,11 @@ std::string Padded(std::string text, long width);
 std::string RightAligned(const std::string& text, long width);
 std::string RightAligned(long long value, long width);
 
-// A name as the log and the screen show it: every control character (below 32,
-// and 127) as "?", so that none reaches a terminal.
+// A control character: below 32, or 127 (DEL).
+bool IsControlCharacter(char c);
+
+// A name as the log and the screen show it: every control character as "?", so
+// that none reaches a terminal.
 std::string Printable(std::string name);
 
 // A blank or a tab: what separates the words of a configuration line.

@@ -1,5 +1,7 @@
 #include "run/archiver_discovery.h"
 
+#include <iterator>
+
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
@@ -19,6 +21,12 @@ constexpr const char* kArjSuffix = "/arj";
 constexpr const char* kLhaSuffix = "/lha";
 constexpr const char* kAttribSuffix = "/attrib";
 constexpr int kAttribWarningPause = 5000;
+constexpr const char* kNoArchiverScreen = "No archiver program found in the Dos \"PATH\" ! - Program halted!";
+constexpr const char* kNoArchiverLog = "No compressor found - Program halted!";
+constexpr const char* kNoAttribScreen[] = {
+    "Attention your \"attrib.exe\" seems not to be in your Dos path",
+    "if there are file_id.diz with read-only attribut the program will be stopped"};
+constexpr const char* kNoAttribLog = "Warning! \"attrib\" not in Dos path...";
 }  // namespace
 
 std::string FindOnPathIn(const std::string& pathValue, const std::string& suffix,
@@ -32,7 +40,6 @@ std::string FindOnPathIn(const std::string& pathValue, const std::string& suffix
   } while (!pathList.empty());
   return std::string();
 }
-
 
 namespace {
 std::string FindOnPath(const std::string& suffix) {
@@ -48,17 +55,16 @@ void DiscoverArchivers() {
 
   if (programs.Pkunzip.empty() && programs.Arj.empty() && programs.Lha.empty()) {
     console::Halt(console::ExitCode::NoArchiver,
-                  {"", "No archiver program found in the Dos \"PATH\" ! - Program halted!", ""},
+                  {"", kNoArchiverScreen, ""},
                   {console::VersionBanner, console::DateLineText(state::LastClockReading),
-                   console::Stamped("No compressor found - Program halted!")});
+                   console::Stamped(kNoArchiverLog)});
   }
 
   programs.Attrib = FindOnPath(kAttribSuffix);
   if (programs.Attrib.empty()) {
-    console::ShowMessage({"Attention your \"attrib.exe\" seems not to be in your Dos path",
-                          "if there are file_id.diz with read-only attribut the program will be stopped"});
+    console::ShowMessage({std::begin(kNoAttribScreen), std::end(kNoAttribScreen)});
     console::WriteBare(console::VersionBanner);
-    console::WriteStamped("Warning! \"attrib\" not in Dos path...");
+    console::WriteStamped(kNoAttribLog);
     console::Pause(kAttribWarningPause);
   }
 }

@@ -21,6 +21,13 @@ constexpr const char* kSwitch = "/CFG=";
 constexpr std::size_t kSwitchLength = 5;
 constexpr std::size_t kTextCapacity = 255;
 constexpr std::size_t kOutputFileCapacity = 128;
+// The halts for the command line and the configuration file; the screen's text
+// names the parameter or the file between the two parts.
+constexpr const char* kInvalidParameterStart = "First parameter \"";
+constexpr const char* kInvalidParameterEnd = "\" is invalid - Program halted!";
+constexpr const char* kConfigNotOpenedStart = "Config file ";
+constexpr const char* kConfigNotOpenedEnd = " not found or unable to open - Program halted!";
+constexpr const char* kConfigNotOpenedLog = "Config file not found or unable to open - Program halted!";
 
 const char* const kValidationMessages[] = {
     "",
@@ -54,12 +61,11 @@ std::string TextValue(std::string value) {
   return first == std::string::npos ? std::string() : value.substr(first);
 }
 
-// A character below 32 or 127 other than a tab: a value holding one is
-// invalid, so a NUL never makes a shorter file name and nothing of the kind
-// reaches the list.
+// A control character other than a tab: a value holding one is invalid, so a
+// NUL never makes a shorter file name and nothing of the kind reaches the list.
 bool HoldsControlCharacter(const std::string& value) {
   for (char c : value)
-    if ((static_cast<unsigned char>(c) < ' ' && c != '\t') || c == 127) return true;
+    if (c != '\t' && platform::IsControlCharacter(c)) return true;
   return false;
 }
 
@@ -166,7 +172,7 @@ const char* ValidationMessage(int rule) { return rule >= 1 && rule <= 11 ? kVali
 void ReadConfiguration() {
   const std::string parameter = platform::FirstParam();
   if (UpperCase(parameter.substr(0, kSwitchLength)) != kSwitch) {
-    const std::string message = "First parameter \"" + parameter + "\" is invalid - Program halted!";
+    const std::string message = kInvalidParameterStart + parameter + kInvalidParameterEnd;
     console::Halt(console::ExitCode::BadFirstParameter, {"", console::VersionBanner, message}, {message});
   }
   state::ConfigFileName = RemoveBlanks(parameter.substr(kSwitchLength));
@@ -178,8 +184,8 @@ void ReadConfiguration() {
       !state::ConfigFile.TryOpenRegular(state::ConfigFileName, platform::TextFile::Links::Follow)) {
     console::Halt(console::ExitCode::BadFirstParameter,
                   {"", console::VersionBanner,
-                   "Config file " + state::ConfigFileName + " not found or unable to open - Program halted!"},
-                  {console::Stamped("Config file not found or unable to open - Program halted!")});
+                   kConfigNotOpenedStart + state::ConfigFileName + kConfigNotOpenedEnd},
+                  {console::Stamped(kConfigNotOpenedLog)});
   }
   while (!state::ConfigFile.AtEnd())
     ApplyConfigurationLine(state::ConfigFile.ReadLine(kConfigLineCapacity), state::Settings);

@@ -16,6 +16,7 @@ constexpr const char* kHelpSwitch = "/?";
 constexpr const char* kHelpOptions[] = {"--help", "-h"};
 constexpr const char* kVersionOption = "--version";
 constexpr const char* kVersionText = "tarvell " TARVELL_VERSION;
+constexpr const char* kHelpLogLine = "Help displayed!";
 
 bool IsHelpOption(const std::string& word) {
   for (const char* option : kHelpOptions)
@@ -56,7 +57,7 @@ void ShowHelp() {
   });
   const console::ExitCode code =
       IsHelpOption(platform::FirstParam()) ? console::ExitCode::Ok : console::ExitCode::HelpDisplayed;
-  console::Halt(code, {}, {console::Stamped("Help displayed!")});
+  console::Halt(code, {}, {console::Stamped(kHelpLogLine)});
 }
 
 }  // namespace settings

@@ -11,8 +11,9 @@ set -u
 source_dir=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
 standins=$(cd "$3" && pwd)
-# No full stop in the path: the sample area's DIR line must not read as a mask.
-work=$(mktemp -d /tmp/tarvell-package-XXXXXX)
+# mktemp's own name (tmp.XXXXXXXXXX): the sample area's DIR path holds a full
+# stop, as a real one may.
+work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 ok() { echo "ok: $*"; }
