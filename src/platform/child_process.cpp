@@ -12,7 +12,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/failure.h"
 #include "platform/signals.h"
 
 extern char** environ;
@@ -179,7 +178,7 @@ ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size
   }
   if (childEnd >= 0) ::close(childEnd);
   if (end == ChildEnd::Ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT && InterruptHandled())
-    RequestBreak(SIGINT);
+    RaiseBreak(SIGINT);  // the main thread may be waiting for another worker, or for this one's next archiver
   return end;
 }
 

@@ -35,8 +35,8 @@ class IoFailureCapture {
   IoFailureCapture* outer_;
 };
 
-// Called from signal handlers (and from a worker thread): only sets the
-// request, with the signal.
+// Only sets the request, with the signal; safe in a signal handler and in any
+// thread (platform::RaiseBreak also wakes the main thread's wait).
 void RequestBreak(int signal);
 // True when a request waits.
 bool BreakPending();

@@ -21,10 +21,7 @@ void Wake() {
   errno = saved;
 }
 
-extern "C" void OnBreakSignal(int signal) {
-  RequestBreak(signal);
-  Wake();
-}
+extern "C" void OnBreakSignal(int signal) { RaiseBreak(signal); }
 
 void Handle(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -63,6 +60,11 @@ void DrainWakes() {
   char bytes[64];
   while (wakePipe[0] >= 0 && ::read(wakePipe[0], bytes, sizeof bytes) > 0) {
   }
+}
+
+void RaiseBreak(int signal) {
+  RequestBreak(signal);
+  Wake();
 }
 
 std::string SignalName(int signal) {

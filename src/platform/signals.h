@@ -18,6 +18,10 @@ int WakeDescriptor();
 // Empties that pipe.
 void DrainWakes();
 
+// Sets the break request and writes to that pipe, so that the main thread's
+// wait acts on it at once; safe in a signal handler and in any thread.
+void RaiseBreak(int signal);
+
 // "SIGTERM", "SIGHUP", ...; the number for any other.
 std::string SignalName(int signal);
 

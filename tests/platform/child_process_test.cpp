@@ -193,6 +193,39 @@ TEST_F(ChildProcessRun, ABreakWhileChildrenRunReachesTheHookAtOnce) {
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) signal(s, SIG_DFL);
 }
 
+// An archiver killed by SIGINT is a press: the waiting thread acts on it at
+// once, even while the worker goes on with the archive's next archiver.
+TEST_F(ChildProcessRun, AChildKilledBySigintWakesTheWaitWhileItsWorkerGoesOn) {
+  signal(SIGINT, SIG_DFL);
+  platform::InstallBreakSignals();
+  platform::SetBreakHook(RecordBreak);
+  hookSignals.clear();
+  RunningChildren running(1);
+  hookChildren = &running;
+  ChildEnd first = ChildEnd::NotStarted, second = ChildEnd::NotStarted;
+  {
+    platform::WorkerPool pool(1);
+    pool.Submit(0, [&](std::size_t worker) {
+      ProgramCall call;
+      call.Program = Script("[ \"$1\" = first ] && kill -INT $$\nsleep 30");
+      call.Arguments = {"first"};
+      first = platform::RunProgram(call, running, worker);
+      call.Arguments = {"second"};
+      call.TimeLimitSeconds = 10;  // reached only when the break waits for the worker
+      second = platform::RunProgram(call, running, worker);
+    });
+    while (pool.TakeFinished(-1).empty()) platform::CheckBreak();
+    platform::CheckBreak();
+  }
+  EXPECT_EQ(first, ChildEnd::Ended);
+  EXPECT_NE(second, ChildEnd::TimedOut);
+  EXPECT_EQ(hookSignals, std::vector<int>{SIGINT});
+  EXPECT_TRUE(running.NoneRunning());
+  hookChildren = nullptr;
+  platform::SetBreakHook(nullptr);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) signal(s, SIG_DFL);
+}
+
 TEST_F(ChildProcessRun, EndAllEndsEveryGroupAndLetsNoneStartAfterwards) {
   // Four children on four workers, one deaf to SIGTERM with a deaf grandchild;
   // the last to start asks for the break once all four run.
