@@ -16,17 +16,17 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   platform::IoFailureCapture failure;
   place.LogLines.clear();
   const std::string descriptionPath = DescriptionPath(place.Directory);
+  platform::TextFile description;  // the probe leaves a file_id.diz with text open here
   const StageServices services{
       [&place](const std::string& program, const std::vector<std::string>& arguments) {
         RunArchiver(place, program, arguments);
       },
-      [&descriptionPath] { return ProbeDescriptionFile(descriptionPath); }};
+      [&descriptionPath, &description] { return ProbeDescriptionFile(descriptionPath, description); }};
   const std::string archivePath = ArchivePath(job.SearchMask, job.Name, state::RunDirectory);
   const bool taken = RunStages(archivePath, job.ArchiveExt, services, outcome.Counts);
   if (!failure.Failed()) {
     if (!taken) place.LogLines.push_back(UnknownCompressorMessage(job.PaddedName));
-    platform::TextFile description;
-    if (description.TryOpenRegular(descriptionPath, platform::TextFile::Links::Refuse)) {
+    if (description.IsOpen()) {
       outcome.Described = true;
       outcome.DescriptionText = GatherDescription(description);
       description.Close();

@@ -123,15 +123,14 @@ std::string DescriptionPath(const std::string& directory) {
   return directory.empty() ? std::string(DescriptionFileName) : directory + "/" + DescriptionFileName;
 }
 
-bool ProbeDescriptionFile(const std::string& path) {
-  platform::TextFile description;
+bool ProbeDescriptionFile(const std::string& path, platform::TextFile& description) {
   if (!description.TryOpenRegular(path, platform::TextFile::Links::Refuse)) {
     platform::RemoveTree(path);
     return false;
   }
-  const bool empty = platform::FileSize(path) == 0;
+  if (platform::FileSize(path) != 0) return true;
   description.Close();
-  if (empty) platform::Delete(path);
+  platform::Delete(path);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_file.h"
+
 namespace harvest {
 
 // Where one worker runs its archivers: its own work directory (empty: the
@@ -41,9 +43,10 @@ int TimeLimitFrom(const std::string& value);
 std::string DescriptionPath(const std::string& directory);
 
 // True when the file_id.diz at `path` is a regular file that can be opened, a
-// symbolic link not followed; an empty one is deleted first. Anything else of
-// that name (a link, a FIFO, a directory) is no description and is removed.
-bool ProbeDescriptionFile(const std::string& path);
+// symbolic link not followed. One with text is left open in `description` for
+// the reading; an empty one is deleted. Anything else of that name (a link, a
+// FIFO, a directory) is no description and is removed.
+bool ProbeDescriptionFile(const std::string& path, platform::TextFile& description);
 
 // Deletes file_id.diz, running "attrib -r" on it when the first delete fails; a
 // second failure is an I/O error.

@@ -40,6 +40,7 @@ class TextFile {
 
   void Close();     // failures reported; nothing to do when not open
   void TryClose();  // failures ignored
+  bool IsOpen() const { return fd_ >= 0; }
 
  private:
   bool Open(const std::string& path, int flags);

@@ -187,16 +187,22 @@ class DescriptionFileInDirectory : public ::testing::Test {
 };
 
 TEST_F(DescriptionFileInDirectory, ProbeAndRemove) {
-  EXPECT_FALSE(harvest::ProbeDescriptionFile("file_id.diz"));
+  platform::TextFile description;
+  EXPECT_FALSE(harvest::ProbeDescriptionFile("file_id.diz", description));
+  EXPECT_FALSE(description.IsOpen());
 
   std::ofstream("file_id.diz") << "";
-  EXPECT_TRUE(harvest::ProbeDescriptionFile("file_id.diz"));  // found, and deleted since it is empty
+  EXPECT_TRUE(harvest::ProbeDescriptionFile("file_id.diz", description));  // found, and deleted since it is empty
   EXPECT_FALSE(DizExists());
+  EXPECT_FALSE(description.IsOpen());
 
   std::ofstream("file_id.diz") << "A game\r\n";
   chmod("file_id.diz", 0444);  // a read-only one can be opened too
-  EXPECT_TRUE(harvest::ProbeDescriptionFile("file_id.diz"));
+  EXPECT_TRUE(harvest::ProbeDescriptionFile("file_id.diz", description));
   EXPECT_TRUE(DizExists());
+  EXPECT_TRUE(description.IsOpen());  // left open for the reading
+  EXPECT_EQ(description.ReadLine(82), "A game");
+  description.Close();
   harvest::WorkPlace place;  // the current directory
   harvest::RemoveDescriptionFile(place);
   EXPECT_FALSE(DizExists());
