@@ -120,7 +120,7 @@ int TimeLimitFrom(const std::string& value) {
 }
 
 std::string DescriptionPath(const std::string& directory) {
-  return directory.empty() ? std::string(DescriptionFileName) : directory + "/" + DescriptionFileName;
+  return directory + "/" + DescriptionFileName;
 }
 
 bool ProbeDescriptionFile(const std::string& path, platform::TextFile& description) {

@@ -9,9 +9,9 @@
 
 namespace harvest {
 
-// Where one worker runs its archivers: its own work directory (empty: the
-// current directory), its slot among the running archivers, and the log lines
-// its runs give, kept for the main thread to write in the walk's order.
+// Where one worker runs its archivers: its own work directory, its slot among
+// the running archivers, and the log lines its runs give, kept for the main
+// thread to write in the walk's order.
 struct WorkPlace {
   std::string Directory;
   std::size_t Worker = 0;
@@ -39,7 +39,7 @@ void RunArchiver(WorkPlace& place, const std::string& program, const std::vector
 // `value` (TARVELL_ARCHIVER_TIMEOUT) when it is one from 1 on, else 60.
 int TimeLimitFrom(const std::string& value);
 
-// file_id.diz in a work directory (in the current directory for none).
+// file_id.diz in a worker's directory.
 std::string DescriptionPath(const std::string& directory);
 
 // True when the file_id.diz at `path` is a regular file that can be opened, a

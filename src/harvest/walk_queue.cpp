@@ -24,7 +24,6 @@ WalkQueue::WalkQueue(std::size_t workers) : window_(workers * kItemsPerWorker), 
   const std::string& runWork = state::ArchiverWork.Directory;
   for (std::size_t worker = 0; worker < workers; ++worker) {
     places_[worker].Worker = worker;
-    if (runWork.empty()) continue;  // no work directory: the current one (one worker only)
     places_[worker].Directory = runWork + "/" + std::to_string(worker + 1);
     platform::MakeDirectory(places_[worker].Directory);
   }

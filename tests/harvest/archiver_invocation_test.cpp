@@ -203,7 +203,8 @@ TEST_F(DescriptionFileInDirectory, ProbeAndRemove) {
   EXPECT_TRUE(description.IsOpen());  // left open for the reading
   EXPECT_EQ(description.ReadLine(82), "A game");
   description.Close();
-  harvest::WorkPlace place;  // the current directory
+  harvest::WorkPlace place;
+  place.Directory = dir_;
   harvest::RemoveDescriptionFile(place);
   EXPECT_FALSE(DizExists());
 }
