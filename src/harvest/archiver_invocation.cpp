@@ -25,7 +25,6 @@ constexpr const char* kAttribSwitch = "-r";
 constexpr const char* kUnknownCompressor = "unknow compressor for file ";
 constexpr const char* kTimedOut = "time limit passed, archiver ended: ";
 constexpr const char* kTimeLimitVariable = "TARVELL_ARCHIVER_TIMEOUT";
-constexpr int kDefaultTimeLimit = 60;
 constexpr long kLongestTimeLimit = 86400;
 constexpr const char* kCurrentDirectoryPrefix = "./";
 
@@ -48,14 +47,14 @@ std::string CommandText(const std::string& program, const Arguments& arguments) 
   return platform::Printable(text);
 }
 
-platform::ProgramCall ArchiverCall(const std::string& directory, const std::string& program,
-                                   const Arguments& arguments, platform::ChildStreams streams) {
+platform::ProgramCall ArchiverCall(const WorkPlace& place, const std::string& program, const Arguments& arguments,
+                                   platform::ChildStreams streams) {
   platform::ProgramCall call;
   call.Program = program;
   call.Arguments = arguments;
   call.Streams = streams;
-  call.Directory = directory;
-  call.TimeLimitSeconds = TimeLimitFrom(platform::EnvironmentValue(kTimeLimitVariable));
+  call.Directory = place.Directory;
+  call.TimeLimitSeconds = place.TimeLimitSeconds;
   return call;
 }
 
@@ -63,7 +62,7 @@ platform::ProgramCall ArchiverCall(const std::string& directory, const std::stri
 // what it left there is no description.
 void RunInWorkDirectory(WorkPlace& place, const std::string& program, const Arguments& arguments,
                         platform::ChildStreams streams) {
-  const platform::ProgramCall call = ArchiverCall(place.Directory, program, arguments, streams);
+  const platform::ProgramCall call = ArchiverCall(place, program, arguments, streams);
   if (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker) != platform::ChildEnd::TimedOut)
     return;
   place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
@@ -118,6 +117,8 @@ int TimeLimitFrom(const std::string& value) {
   const long seconds = std::stol(value);
   return seconds >= 1 && seconds <= kLongestTimeLimit ? static_cast<int>(seconds) : kDefaultTimeLimit;
 }
+
+int ArchiverTimeLimit() { return TimeLimitFrom(platform::EnvironmentValue(kTimeLimitVariable)); }
 
 std::string DescriptionPath(const std::string& directory) {
   return directory + "/" + DescriptionFileName;

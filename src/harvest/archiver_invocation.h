@@ -9,12 +9,16 @@
 
 namespace harvest {
 
+// The time limit of one archiver run in seconds when none is set.
+constexpr int kDefaultTimeLimit = 60;
+
 // Where one worker runs its archivers: its own work directory, its slot among
-// the running archivers, and the log lines its runs give, kept for the main
-// thread to write in the walk's order.
+// the running archivers, the run's time limit for one archiver, and the log
+// lines its runs give, kept for the main thread to write in the walk's order.
 struct WorkPlace {
   std::string Directory;
   std::size_t Worker = 0;
+  int TimeLimitSeconds = kDefaultTimeLimit;
   std::vector<std::string> LogLines;
 };
 
@@ -38,6 +42,8 @@ void RunArchiver(WorkPlace& place, const std::string& program, const std::vector
 // The time limit of one archiver run in seconds: the whole number of seconds in
 // `value` (TARVELL_ARCHIVER_TIMEOUT) when it is one from 1 on, else 60.
 int TimeLimitFrom(const std::string& value);
+// The run's time limit, from TARVELL_ARCHIVER_TIMEOUT; read once for the harvest.
+int ArchiverTimeLimit();
 
 // file_id.diz in a worker's directory.
 std::string DescriptionPath(const std::string& directory);

@@ -22,8 +22,10 @@ constexpr std::size_t kItemsPerWorker = 8;
 WalkQueue::WalkQueue(std::size_t workers) : window_(workers * kItemsPerWorker), places_(workers), workers_(workers) {
   state::ArchiverWork.Archivers.Reset(workers);
   const std::string& runWork = state::ArchiverWork.Directory;
+  const int timeLimit = ArchiverTimeLimit();
   for (std::size_t worker = 0; worker < workers; ++worker) {
     places_[worker].Worker = worker;
+    places_[worker].TimeLimitSeconds = timeLimit;
     places_[worker].Directory = runWork + "/" + std::to_string(worker + 1);
     platform::MakeDirectory(places_[worker].Directory);
   }
