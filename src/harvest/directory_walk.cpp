@@ -36,7 +36,8 @@ bool IsSkipped(const platform::DirectoryEntry& entry) {
 bool CatalogueIsEmpty() { return platform::FileSize(state::CatalogueFileName) == 0; }
 
 // The run's own files, which no search lists: the list being written, the list
-// it replaces and the archivers' work directory.
+// it replaces and the archivers' work directory. They are all in place before
+// the harvest, and none comes or goes during it.
 std::vector<platform::FileIdentity> RunFiles() {
   std::vector<platform::FileIdentity> files;
   for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::ArchiverWork.Directory}) {
@@ -47,11 +48,12 @@ std::vector<platform::FileIdentity> RunFiles() {
 }
 
 // Adds to `searched` what the line searched, for the screen of exit 7.
-void HarvestDirectory(const std::string& line, std::vector<std::string>& searched, WalkQueue& queue) {
+void HarvestDirectory(const std::string& line, const std::vector<platform::FileIdentity>& runFiles,
+                      std::vector<std::string>& searched, WalkQueue& queue) {
   const DirLine dir = ParseDirLine(line, platform::IsDirectory);
   searched.push_back(kSearchingIn + dir.SearchMask);
   queue.AddLogLine(searched.back());
-  platform::DirectorySearch search(RunFiles());
+  platform::DirectorySearch search(runFiles);
   const std::string notSearched = WalkSearch(
       search, dir.SearchMask,
       [&](const platform::DirectoryEntry& entry, const std::string& listed) { queue.AddEntry(entry, listed, dir); },
@@ -99,10 +101,11 @@ void HarvestDescriptions() {
   platform::TextFile& config = state::ConfigFile;
   std::vector<std::string> searched;
   {
+    const std::vector<platform::FileIdentity> runFiles = RunFiles();
     WalkQueue queue(state::WorkerCount);
     while (!config.AtEnd()) {
       std::string line = config.ReadLine(kDirLineCapacity);
-      if (IsDirLine(line)) HarvestDirectory(line, searched, queue);
+      if (IsDirLine(line)) HarvestDirectory(line, runFiles, searched, queue);
     }
     queue.Finish();
   }
