@@ -35,6 +35,11 @@ bool IsSkipped(const platform::DirectoryEntry& entry) {
 // True when the closed catalogue holds no byte.
 bool CatalogueIsEmpty() { return platform::FileSize(state::CatalogueFileName) == 0; }
 
+// "directory not searched: " + the mask's directory + " - " + the reason.
+std::string NotSearchedLine(const std::string& searchMask, const std::string& reason) {
+  return kNotSearched + DirectoryPart(searchMask) + " - " + reason;
+}
+
 // The run's own files, which no search lists: the list being written, the list
 // it replaces and the archivers' work directory. They are all in place before
 // the harvest, and none comes or goes during it.
@@ -64,10 +69,6 @@ void HarvestDirectory(const std::string& line, const std::vector<platform::FileI
 }
 
 }  // namespace
-
-std::string NotSearchedLine(const std::string& searchMask, const std::string& reason) {
-  return kNotSearched + DirectoryPart(searchMask) + " - " + reason;
-}
 
 std::string WalkSearch(platform::DirectoryListing& search, const std::string& searchMask,
                        const std::function<void(const platform::DirectoryEntry&, const std::string&)>& harvestEntry,

@@ -22,7 +22,4 @@ std::string WalkSearch(
     const std::function<void(const platform::DirectoryEntry&, const std::string& listedName)>& harvestEntry,
     const std::function<void(const std::string&)>& logLine);
 
-// "directory not searched: " + the mask's directory + " - " + the reason.
-std::string NotSearchedLine(const std::string& searchMask, const std::string& reason);
-
 }  // namespace harvest
