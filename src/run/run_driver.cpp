@@ -51,8 +51,9 @@ void WriteRunHeader() {
 }
 
 // The catalogue must not be one of the files the run reads or keeps: creating it
-// would empty the configuration or the log; the line store, created later, would
-// empty it, and the harvest deletes file_id.diz after every archive.
+// would empty the configuration or the log, and the line store, created later,
+// would empty it. file_id.diz is refused too, as the name the archivers write
+// (they write it only in their work directory, never beside the list).
 bool NamesARunFile(const std::string& name) {
   return platform::SameFile(name, state::ConfigFileName) || platform::SameFile(name, state::RunLogName) ||
          platform::NamesWorkFile(name, state::LineStoreName) ||
