@@ -10,6 +10,10 @@
 
 namespace platform {
 
+namespace {
+constexpr int kFinishedCheckMilliseconds = 10;
+}  // namespace
+
 WorkerPool::WorkerPool(std::size_t workers) {
   if (::pipe2(finishedPipe_, O_NONBLOCK | O_CLOEXEC) != 0) finishedPipe_[0] = finishedPipe_[1] = -1;
   // The threads start with every signal blocked and keep that mask.
@@ -43,6 +47,10 @@ std::vector<std::size_t> WorkerPool::TakeFinished(int timeoutMilliseconds) {
   }
   if (!tickets.empty()) return tickets;
   pollfd wakes[] = {{finishedPipe_[0], POLLIN, 0}, {WakeDescriptor(), POLLIN, 0}};
+  // Without the pipe (no descriptor was free) the finished jobs are looked for
+  // every few milliseconds.
+  if (finishedPipe_[0] < 0 && (timeoutMilliseconds < 0 || timeoutMilliseconds > kFinishedCheckMilliseconds))
+    timeoutMilliseconds = kFinishedCheckMilliseconds;
   ::poll(wakes, 2, timeoutMilliseconds);
   char bytes[256];
   while (finishedPipe_[0] >= 0 && ::read(finishedPipe_[0], bytes, sizeof bytes) > 0) {

@@ -47,7 +47,7 @@ class WorkerPool {
   std::deque<std::pair<std::size_t, Job>> jobs_;
   std::vector<std::size_t> finished_;
   bool stopping_ = false;
-  int finishedPipe_[2] = {-1, -1};  // a byte for every finished job wakes the waiting thread
+  int finishedPipe_[2] = {-1, -1};  // a byte for every finished job wakes the waiting thread; -1: none
   std::vector<std::thread> threads_;
 };
 

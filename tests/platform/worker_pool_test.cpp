@@ -9,6 +9,8 @@
 #include <mutex>
 #include <pthread.h>
 #include <set>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -111,6 +113,31 @@ TEST(WorkerPool, StopDropsTheJobsNotStartedAndWaitsForTheRunningOnes) {
   pool.Submit(2, [&](std::size_t) { secondRan = true; });
   EXPECT_TRUE(pool.TakeFinished(0).size() <= 1u);
   EXPECT_FALSE(secondRan);
+}
+
+// With no descriptor to spare for its wake pipe, the pool still lets the
+// waiting thread see a finished job.
+TEST(WorkerPoolDeathTest, WithoutItsWakePipeAFinishedJobIsStillSeen) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers test memory through a pipe of their own, which the limit refuses";
+#else
+  EXPECT_EXIT(
+      {
+        alarm(10);  // a wait that never ends fails the test instead of holding it
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        const int next = dup(0);  // the lowest free descriptor: from it on, none can be opened
+        close(next);
+        files.rlim_cur = static_cast<rlim_t>(next);
+        setrlimit(RLIMIT_NOFILE, &files);
+        platform::WorkerPool pool(1);
+        pool.Submit(7, [](std::size_t) { usleep(200000); });  // finishes while the main thread waits
+        std::vector<std::size_t> finished;
+        while (finished.empty()) finished = pool.TakeFinished(-1);
+        _exit(finished == std::vector<std::size_t>{7} ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace
