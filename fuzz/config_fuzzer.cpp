@@ -1,6 +1,7 @@
 // Configuration lines of any content: the key rules never crash, and whatever
 // they store keeps its shape; a line whose first word is no key changes nothing;
-// a configuration that validates is usable, with FIRSTCODE anywhere in the file.
+// a configuration that validates is usable, with FIRSTCODE anywhere in the file
+// (an invalid FIRSTCODE such as $0FE may cut the padded header at 255).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,14 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(s.SortMode.size() <= 3 && s.SortMode.find_first_of(" \t") == std::string::npos);
   Require(s.OutputFile.size() <= 128 && s.OutputFile.find_first_of(" \t") == std::string::npos);
   Require(s.OutputFile.find('\0') == std::string::npos);
-  Require(s.Header.empty() || s.Header.back() == '.');
   // Text values reach the catalogue: no control character, tabs included.
   Require(Printable(s.Header) && Printable(s.Comment) && Printable(s.UnknownCode));
   if (settings::FirstFailedRule(s) == 0) {
     Require(s.FirstCode >= 74 && s.FirstCode <= 80);
     // Padded with the final FIRSTCODE wherever it stood: full-width lines.
     Require(s.Comment.size() == static_cast<std::size_t>(s.FirstCode - 32));
-    Require(s.Header.size() >= static_cast<std::size_t>(s.FirstCode + 2));
+    Require(s.Header.size() >= static_cast<std::size_t>(s.FirstCode + 2) && s.Header.back() == '.');
     Require(!s.OutputFile.empty());
   }
   return 0;
