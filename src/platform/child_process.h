@@ -41,7 +41,6 @@ class RunningChildren {
 
   // So many slots, none running, children allowed to start again.
   void Reset(std::size_t slots);
-  std::size_t Slots() const { return groups_.size(); }
   bool NoneRunning();
 
   // Ends every child's whole process group: SIGTERM, then SIGKILL for whatever

@@ -31,8 +31,6 @@ IoFailureCapture::~IoFailureCapture() { capture = outer_; }
 
 void RequestBreak(int signal) { breakRequest = signal; }
 
-bool BreakPending() { return breakRequest != 0; }
-
 void CheckBreak() {
   const int signal = breakRequest.exchange(0);
   if (!signal) return;

@@ -38,8 +38,6 @@ class IoFailureCapture {
 // Only sets the request, with the signal; safe in a signal handler and in any
 // thread (platform::RaiseBreak also wakes the main thread's wait).
 void RequestBreak(int signal);
-// True when a request waits.
-bool BreakPending();
 // A pending request is cleared and handed to the break hook.
 void CheckBreak();
 
