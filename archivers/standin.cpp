@@ -21,6 +21,7 @@
 #include "member_choice.h"
 #include "real_tools.h"
 #include "sandbox.h"
+#include "serve.h"
 #include "tool_listings.h"
 #include "work_files.h"
 
@@ -270,6 +271,7 @@ int Main(int argc, char** argv) {
   const char* slash = std::strrchr(argv[0], '/');
   const std::string_view name = slash == nullptr ? argv[0] : slash + 1;
   if (name == "attrib") return RunAttrib(argc, argv);
+  if ((name == "pkunzip" || name == "lha") && argc == 2 && std::strcmp(argv[1], kServeFlag) == 0) return Serve();
   KeepStandardDescriptorsOpen();
   CleanEnvironment();
   RemoveTemporariesOnSignals();

@@ -4,6 +4,7 @@
 #include "harvest/catalogue_entry.h"
 #include "harvest/description_text.h"
 #include "platform/failure.h"
+#include "platform/short_text.h"
 #include "platform/text_file.h"
 #include "state/description_file.h"
 #include "state/run_counters.h"
@@ -35,6 +36,19 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   }
   outcome.LogLines.swap(place.LogLines);
   outcome.IoError = failure.Code();
+  return outcome;
+}
+
+ArchiveOutcome OutcomeFromReader(const ArchiveJob& job, const ReaderAnswer& answer) {
+  ArchiveOutcome outcome;
+  if (platform::UpperCase(job.ArchiveExt) == "ZIP")
+    outcome.Counts.Zip = 1;
+  else
+    outcome.Counts.Lzh = 1;
+  if (answer.Outcome == ReaderOutcome::Taken) {
+    outcome.Described = true;
+    outcome.DescriptionText = GatherDescription(answer.Description);
+  }
   return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "harvest/description_text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "harvest/code_page.h"
 #include "platform/short_text.h"
@@ -125,6 +126,12 @@ std::string DescriptionTextOf(const std::vector<std::string>& lines) {
 
 std::string GatherDescription(platform::TextFile& descriptionFile) {
   return DescriptionTextOf(ReadDescriptionLines(descriptionFile));
+}
+
+std::string GatherDescription(std::string bytes) {
+  platform::TextFile description;
+  description.OpenBytes(std::move(bytes));
+  return GatherDescription(description);
 }
 
 }  // namespace harvest

@@ -37,5 +37,7 @@ std::string DescriptionTextOf(const std::vector<std::string>& lines);
 
 // Reads the open description file to its end into one text (DescriptionText).
 std::string GatherDescription(platform::TextFile& descriptionFile);
+// The same for the bytes of a file_id.diz that a reader gave.
+std::string GatherDescription(std::string bytes);
 
 }  // namespace harvest

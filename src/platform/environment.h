@@ -12,6 +12,10 @@ std::string FirstParam();  // the first of them, whole; empty when there is none
 // The value of an environment variable; empty when it is not defined.
 std::string EnvironmentValue(const char* name);
 
+// The full path of this program's executable file; empty when it cannot be
+// told.
+std::string OwnProgramPath();
+
 // The processors this program may run on (its CPU affinity); at least 1.
 std::size_t ProcessorCount();
 

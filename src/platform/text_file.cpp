@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/failure.h"
 #include "platform/write_all.h"
@@ -64,6 +65,14 @@ void TextFile::OpenRead(const std::string& path) {
 
 void TextFile::Create(const std::string& path) {
   if (!TryCreate(path)) ReportIoFailure(errno);
+}
+
+void TextFile::OpenBytes(std::string bytes) {
+  TryClose();
+  writing_ = false;
+  buffer_ = std::move(bytes);
+  readPos_ = 0;
+  physicalEnd_ = true;
 }
 
 bool TextFile::Fill() {

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/short_text.h"
 #include "run/archiver_discovery.h"
+#include "run/reader_discovery.h"
 #include "settings/configuration.h"
 #include "settings/help_screen.h"
 #include "settings/worker_count.h"
@@ -157,6 +158,7 @@ void RunDriver(int argc, char** argv) {
   if (settings::WantsHelp()) settings::ShowHelp();
 
   DiscoverArchivers();
+  IdentifyArchiveReader();
   settings::ReadConfiguration();
   settings::ReadWorkerCount();
   CreateCatalogue();
