@@ -11,12 +11,17 @@ struct CharacterRange {
   const char* text;  // what the characters become; empty: dropped
 };
 // Looked at before the CP437 table, so the no-break space is a blank, not the
-// byte 255 that the cleaning would strip.
+// byte 255 that the cleaning would strip. The pictures that CP437 draws at the
+// control bytes have no byte the list can hold: those that read naturally in
+// ASCII get that form here, the others become kMissingCharacter.
 constexpr CharacterRange kSubstitutes[] = {
     {0x00A0, 0x00A0, " "},   {0x2010, 0x2015, "-"},   {0x2212, 0x2212, "-"},  {0x2018, 0x201B, "'"},
     {0x201C, 0x201F, "\""},  {0x2026, 0x2026, "..."}, {0x0080, 0x009F, ""},   {0x00AD, 0x00AD, ""},
     {0x0300, 0x036F, ""},    {0x200B, 0x200F, ""},    {0x2060, 0x2060, ""},   {0xFE00, 0xFE0F, ""},
     {0xFEFF, 0xFEFF, ""},
+    {0x263A, 0x263B, ":)"},  {0x2022, 0x2022, "*"},   {0x25CB, 0x25CB, "o"},  {0x25BA, 0x25BA, ">"},
+    {0x25C4, 0x25C4, "<"},   {0x203C, 0x203C, "!!"},  {0x25AC, 0x25AC, "-"},  {0x2191, 0x2191, "^"},
+    {0x2192, 0x2192, "->"},  {0x2190, 0x2190, "<-"},  {0x2194, 0x2194, "<->"}, {0x25B2, 0x25B2, "^"},
 };
 
 // The length of the well-formed UTF-8 sequence at `at` with its code point, or
@@ -55,6 +60,10 @@ std::size_t DecodeAt(const std::string& text, std::size_t at, char32_t& codePoin
   codePoint = value;
   return length;
 }
+
+// A byte beyond ASCII that the list can hold: not one of the control bytes,
+// at which CP437 draws pictures.
+bool IsListByte(int byte) { return byte >= ' ' && byte != 127; }
 
 }  // namespace
 
@@ -98,7 +107,7 @@ std::string Utf8ToCp437(const std::string& text) {
       continue;
     }
     const int byte = platform::Cp437Byte(c);
-    converted += byte < 0 ? kMissingCharacter : static_cast<char>(byte);
+    converted += c < 0x80 || IsListByte(byte) ? static_cast<char>(byte) : kMissingCharacter;
   }
   return converted;
 }

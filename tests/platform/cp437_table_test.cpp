@@ -30,6 +30,22 @@ TEST(Cp437Table, EveryByteAsIconvConvertsIt) {
   EXPECT_EQ(platform::Cp437ToUtf8(line), "caf\xc3\xa9 \xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 100\xc2\xb0 \xc3\x9f");
 }
 
+TEST(Cp437Table, Cp437CharacterIsTheCodePagesTable) {
+  EXPECT_EQ(platform::Cp437Character(0), U'\0');
+  EXPECT_EQ(platform::Cp437Character('A'), U'A');
+  EXPECT_EQ(platform::Cp437Character(1), U'\u263A');     // ☺
+  EXPECT_EQ(platform::Cp437Character(27), U'\u2190');    // ←
+  EXPECT_EQ(platform::Cp437Character(127), U'\u2302');   // ⌂
+  EXPECT_EQ(platform::Cp437Character(130), U'\u00E9');   // é
+  EXPECT_EQ(platform::Cp437Character(255), U'\u00A0');   // the no-break space
+  // Every byte but 0 stands for a character of its own, so the way back is whole.
+  for (int byte = 1; byte < 256; ++byte)
+    for (int other = byte + 1; other < 256; ++other)
+      ASSERT_NE(platform::Cp437Character(static_cast<unsigned char>(byte)),
+                platform::Cp437Character(static_cast<unsigned char>(other)))
+          << byte << " " << other;
+}
+
 TEST(Cp437Table, BothDirectionsShareOneTable) {
   EXPECT_EQ(platform::Cp437Byte(U'\u00e9'), 130);
   EXPECT_EQ(platform::Cp437Byte(U'\u00a0'), 255);
