@@ -30,12 +30,17 @@ struct CharacterRange {
   const char* text;  // what the characters become; empty: dropped
 };
 // Looked at before the CP437 table, so the no-break space is a blank, not the
-// byte 255 that the cleaning would strip.
+// byte 255 that the cleaning would strip. The pictures that CP437 draws at the
+// control bytes have no byte the list can hold: those that read naturally in
+// ASCII get that form here, the others become kMissingCharacter.
 constexpr CharacterRange kSubstitutes[] = {
     {0x00A0, 0x00A0, " "},   {0x2010, 0x2015, "-"},   {0x2212, 0x2212, "-"},  {0x2018, 0x201B, "'"},
     {0x201C, 0x201F, "\""},  {0x2026, 0x2026, "..."}, {0x0080, 0x009F, ""},   {0x00AD, 0x00AD, ""},
     {0x0300, 0x036F, ""},    {0x200B, 0x200F, ""},    {0x2060, 0x2060, ""},   {0xFE00, 0xFE0F, ""},
     {0xFEFF, 0xFEFF, ""},
+    {0x263A, 0x263B, ":)"},  {0x2022, 0x2022, "*"},   {0x25CB, 0x25CB, "o"},  {0x25BA, 0x25BA, ">"},
+    {0x25C4, 0x25C4, "<"},   {0x203C, 0x203C, "!!"},  {0x25AC, 0x25AC, "-"},  {0x2191, 0x2191, "^"},
+    {0x2192, 0x2192, "->"},  {0x2190, 0x2190, "<-"},  {0x2194, 0x2194, "<->"}, {0x25B2, 0x25B2, "^"},
 };
 
 // The length of the well-formed UTF-8 sequence at `at` with its code point, or
@@ -78,15 +83,23 @@ std::size_t DecodeAt(const std::string& text, std::size_t at, char32_t& codePoin
 // The CP437 byte of a character, or -1 when CP437 lacks it.
 int Cp437Byte(char32_t c) {
   if (c < 0x80) return static_cast<int>(c);
-  if (c == kHouse) return 127;
-  for (int i = 0; i < 128; ++i)
-    if (kHighCharacters[i] == c) return 128 + i;
-  for (int i = 0; i < 31; ++i)
-    if (kLowPictures[i] == c) return 1 + i;
+  for (int byte = 1; byte < 256; ++byte)
+    if (Cp437Character(static_cast<unsigned char>(byte)) == c) return byte;
   return -1;
 }
 
+// A byte beyond ASCII that the list can hold: not one of the control bytes,
+// at which CP437 draws pictures.
+bool IsListByte(int byte) { return byte >= ' ' && byte != 127; }
+
 }  // namespace
+
+char32_t Cp437Character(unsigned char byte) {
+  if (byte >= 128) return kHighCharacters[byte - 128];
+  if (byte >= 1 && byte <= 31) return kLowPictures[byte - 1];
+  if (byte == 127) return kHouse;
+  return byte;
+}
 
 bool IsValidUtf8(const std::string& text) {
   char32_t c;
@@ -128,7 +141,7 @@ std::string Utf8ToCp437(const std::string& text) {
       continue;
     }
     const int byte = Cp437Byte(c);
-    converted += byte < 0 ? kMissingCharacter : static_cast<char>(byte);
+    converted += c < 0x80 || IsListByte(byte) ? static_cast<char>(byte) : kMissingCharacter;
   }
   return converted;
 }

@@ -59,9 +59,13 @@ TEST(CodePage, Utf8ToCp437) {
       {"\xc2\xbb", "\xaf"},                                          // » -> 175, the last letter kept
       {"\xe2\x96\x91\xe2\x94\x80\xe2\x96\x88", "\xb0\xc4\xdb"},      // ░ ─ █
       {"\xce\xb1\xc3\x9f\xcf\x80\xe2\x88\x9a\xe2\x96\xa0", "\xe0\xe1\xe3\xfb\xfe"},  // α ß π √ ■
-      {"\xe2\x82\xa7\xc6\x92\xe2\x8c\x90\xe2\x8c\x82", "\x9e\x9f\xa9\x7f"},  // ₧ ƒ ⌐ ⌂
-      {"\xe2\x98\xba\xe2\x80\xa2\xe2\x96\xbc", "\x01\x07\x1f"},      // control pictures ☺ • ▼
-      {"\xc2\xa7\xc2\xb6", "\x15\x14"},                              // § ¶
+      {"\xe2\x82\xa7\xc6\x92\xe2\x8c\x90", "\x9e\x9f\xa9"},          // ₧ ƒ ⌐
+      // The pictures at the control bytes never become those bytes: an ASCII
+      // form where one reads naturally, else "?".
+      {"\xe2\x98\xba \xe2\x80\xa2 \xe2\x86\x90 \xe2\x86\x92 \xe2\x86\x94", ":) * <- -> <->"},  // ☺ • ← → ↔
+      {"\xe2\x96\xba\xe2\x97\x84\xe2\x96\xb2\xe2\x86\x91\xe2\x80\xbc\xe2\x97\x8b\xe2\x96\xac", "><^^!!o-"},
+      {"\xc2\xa7\xc2\xb6\xe2\x99\xaa\xe2\x8c\x82\xe2\x96\xbc\xe2\x99\x82", "??????"},  // § ¶ ♪ ⌂ ▼ ♂
+      {"\xc3\xa9 x\xe2\x86\x90[Hello world", "\x82 x<-[Hello world"},  // no escape made of ←
       // ASCII forms for typographic marks; the no-break space is a blank.
       {"\xe2\x80\x98q\xe2\x80\x99 \xe2\x80\x9cq\xe2\x80\x9d", "'q' \"q\""},
       {"a\xe2\x80\x93" "b\xe2\x80\x94" "c\xe2\x88\x92" "d", "a-b-c-d"},
@@ -80,6 +84,22 @@ TEST(CodePage, Utf8ToCp437) {
       {"ASCII \x1b[0m\t\x01", "ASCII \x1b[0m\t\x01"},                // ASCII as it is
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.utf8;
+}
+
+TEST(CodePage, Cp437CharacterIsTheCodePagesTable) {
+  EXPECT_EQ(harvest::Cp437Character(0), U'\0');
+  EXPECT_EQ(harvest::Cp437Character('A'), U'A');
+  EXPECT_EQ(harvest::Cp437Character(1), U'\u263A');     // ☺
+  EXPECT_EQ(harvest::Cp437Character(27), U'\u2190');    // ←
+  EXPECT_EQ(harvest::Cp437Character(127), U'\u2302');   // ⌂
+  EXPECT_EQ(harvest::Cp437Character(130), U'\u00E9');   // é
+  EXPECT_EQ(harvest::Cp437Character(255), U'\u00A0');   // the no-break space
+  // Every byte but 0 stands for a character of its own, so the way back is whole.
+  for (int byte = 1; byte < 256; ++byte)
+    for (int other = byte + 1; other < 256; ++other)
+      ASSERT_NE(harvest::Cp437Character(static_cast<unsigned char>(byte)),
+                harvest::Cp437Character(static_cast<unsigned char>(other)))
+          << byte << " " << other;
 }
 
 // For names: one byte per character, or refused; no substitute, nothing dropped.

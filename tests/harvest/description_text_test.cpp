@@ -138,6 +138,10 @@ TEST(DescriptionText, Utf8IsReadAsCp437) {
       // Every line of the file counts: one stray byte makes the whole file CP437.
       {"Caf\xc3\xa9\nna\xefve\n", " Caf\xa9 nave"},
       {"\xc3\xa9t\xc3\n", " \xa9t"},  // a cut sequence is not UTF-8 either
+      // The pictures CP437 draws at control bytes do not become those bytes,
+      // which would vanish or, for ←, an escape swallowing what follows.
+      {"\xc3\xa9 x\xe2\x86\x90[Hello world \xe2\x98\xba \xe2\x80\xa2 \xc2\xa7 \xc2\xb6\n",
+       " \x82 x<-[Hello world :) * ? ?"},
       // CP437 text stays as it is.
       {"caf\x82 \x9b" "5\r\n", " caf\x82 \x9b" "5"},
   };
