@@ -1,11 +1,13 @@
 #include "harvest/archiver_invocation.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "harvest/archive_name.h"
 #include "harvest/dir_line.h"
 #include "platform/child_process.h"
 #include "platform/environment.h"
+#include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
 #include "platform/text_file.h"
@@ -31,6 +33,14 @@ constexpr const char* kTimedOut = "time limit passed, archiver ended: ";
 constexpr const char* kTimeLimitVariable = "TARVELL_ARCHIVER_TIMEOUT";
 constexpr long kLongestTimeLimit = 86400;
 constexpr const char* kCurrentDirectoryPrefix = "./";
+
+// The exit statuses with which an archiver says that it could not write
+// file_id.diz, each with the errno it stands for (archivers/README.md).
+struct WriteFailureStatus {
+  int Status;
+  int Errno;
+};
+constexpr WriteFailureStatus kWriteFailures[] = {{100, ENOSPC}, {101, EDQUOT}, {102, EIO}};
 
 // One stage: an archive of a known type is counted before the run, an EXE file
 // only under the archiver that gave its description. True when file_id.diz is
@@ -63,14 +73,17 @@ platform::ProgramCall ArchiverCall(const WorkPlace& place, const std::string& pr
 }
 
 // Runs the program in the work directory; past the time limit it is logged and
-// what it left there is no description.
-void RunInWorkDirectory(WorkPlace& place, const std::string& program, const Arguments& arguments,
-                        platform::ChildStreams streams) {
+// what it left there is no description. Gives the status it exited with, or -1.
+int RunInWorkDirectory(WorkPlace& place, const std::string& program, const Arguments& arguments,
+                       platform::ChildStreams streams) {
   const platform::ProgramCall call = ArchiverCall(place, program, arguments, streams);
-  if (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker) != platform::ChildEnd::TimedOut)
-    return;
+  int status = -1;
+  if (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker, &status) !=
+      platform::ChildEnd::TimedOut)
+    return status;
   place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
   platform::RemoveTree(DescriptionPath(place.Directory));
+  return -1;
 }
 }  // namespace
 
@@ -125,7 +138,9 @@ std::string UnknownCompressorMessage(const std::string& paddedName) {
 }
 
 void RunArchiver(WorkPlace& place, const std::string& program, const Arguments& arguments) {
-  RunInWorkDirectory(place, program, arguments, platform::ChildStreams::Discarded);
+  const int status = RunInWorkDirectory(place, program, arguments, platform::ChildStreams::Discarded);
+  for (const WriteFailureStatus& failure : kWriteFailures)
+    if (status == failure.Status) platform::ReportIoFailure(failure.Errno);
 }
 
 int TimeLimitFrom(const std::string& value) {
