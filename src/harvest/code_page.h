@@ -14,11 +14,8 @@ bool IsValidUtf8(const std::string& text);
 // text that was cut at a byte count.
 std::size_t WholeUtf8Length(const std::string& text);
 
-// The character that CP437 shows for a byte: ASCII as it is, the pictures
-// drawn at bytes 1 to 31 and 127 (U+263A, U+2022, U+2190, ...), the letters,
-// lines and signs of 128 to 255; byte 0 gives U+0000. The one table of the
-// code page, for either direction.
-char32_t Cp437Character(unsigned char byte);
+// The code page's table is platform/cp437_table.h, shared with the list in
+// UTF-8.
 
 // A valid UTF-8 text in CP437, one byte per character that CP437 has, where
 // that byte is one the list can hold: ASCII as it is (its control characters

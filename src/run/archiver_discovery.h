@@ -17,8 +17,10 @@ std::string FindOnPathIn(const std::string& pathValue, const std::string& suffix
 std::string FullProgramPath(const std::string& probed, const std::string& workingDirectory);
 
 // Fills ArchiverPrograms, each with the full path of the first executable
-// regular file of its name along PATH, as execvp would take it; halts with exit code 2 when no archiver is found and
-// warns (with a 5-second pause) when attrib is missing.
+// regular file of its name along PATH, as execvp would take it; halts with exit
+// code 2 when none of pkunzip, arj and lha is found and warns (with a 5-second
+// pause) when attrib is missing. xdiz, the archiver of the types ALLTYPES adds,
+// is looked for too; without it those types only get no description.
 void DiscoverArchivers();
 
 }  // namespace run

@@ -86,22 +86,6 @@ TEST(CodePage, Utf8ToCp437) {
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.utf8;
 }
 
-TEST(CodePage, Cp437CharacterIsTheCodePagesTable) {
-  EXPECT_EQ(harvest::Cp437Character(0), U'\0');
-  EXPECT_EQ(harvest::Cp437Character('A'), U'A');
-  EXPECT_EQ(harvest::Cp437Character(1), U'\u263A');     // ☺
-  EXPECT_EQ(harvest::Cp437Character(27), U'\u2190');    // ←
-  EXPECT_EQ(harvest::Cp437Character(127), U'\u2302');   // ⌂
-  EXPECT_EQ(harvest::Cp437Character(130), U'\u00E9');   // é
-  EXPECT_EQ(harvest::Cp437Character(255), U'\u00A0');   // the no-break space
-  // Every byte but 0 stands for a character of its own, so the way back is whole.
-  for (int byte = 1; byte < 256; ++byte)
-    for (int other = byte + 1; other < 256; ++other)
-      ASSERT_NE(harvest::Cp437Character(static_cast<unsigned char>(byte)),
-                harvest::Cp437Character(static_cast<unsigned char>(other)))
-          << byte << " " << other;
-}
-
 // For names: one byte per character, or refused; no substitute, nothing dropped.
 TEST(CodePage, Utf8ToCp437ExactlyRefusesWhatCp437Lacks) {
   struct Case {
