@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "harvest/archive_name.h"
 #include "harvest/dir_line.h"
@@ -30,6 +31,7 @@ constexpr const char* kAnsiDescriptionName = "file_id.ans";
 constexpr const char* kAttribSwitch = "-r";
 constexpr const char* kUnknownCompressor = "unknow compressor for file ";
 constexpr const char* kTimedOut = "time limit passed, archiver ended: ";
+constexpr const char* kNotStarted = "archiver could not be started: ";
 constexpr const char* kTimeLimitVariable = "TARVELL_ARCHIVER_TIMEOUT";
 constexpr long kLongestTimeLimit = 86400;
 constexpr const char* kCurrentDirectoryPrefix = "./";
@@ -78,12 +80,19 @@ int RunInWorkDirectory(WorkPlace& place, const std::string& program, const Argum
                        platform::ChildStreams streams) {
   const platform::ProgramCall call = ArchiverCall(place, program, arguments, streams);
   int status = -1;
-  if (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker, &status) !=
-      platform::ChildEnd::TimedOut)
-    return status;
-  place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
-  platform::RemoveTree(DescriptionPath(place.Directory));
-  return -1;
+  switch (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker, &status)) {
+    case platform::ChildEnd::StartFailed:
+      place.LogLines.push_back(NotStartedMessage(program, std::strerror(errno)));
+      break;
+    case platform::ChildEnd::TimedOut:
+      place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
+      platform::RemoveTree(DescriptionPath(place.Directory));
+      break;
+    case platform::ChildEnd::Ended:
+    case platform::ChildEnd::NotStarted:
+      break;
+  }
+  return status;
 }
 }  // namespace
 
@@ -136,6 +145,12 @@ bool RunStages(const std::string& archivePath, const std::string& archiveExt, co
 std::string UnknownCompressorMessage(const std::string& paddedName) {
   return kUnknownCompressor + ("\"" + paddedName + "\"");
 }
+
+std::string NotStartedMessage(const std::string& program, const std::string& reason) {
+  return kNotStarted + platform::Printable(program) + " - " + reason;
+}
+
+bool IsNotStartedMessage(const std::string& line) { return line.compare(0, std::strlen(kNotStarted), kNotStarted) == 0; }
 
 void RunArchiver(WorkPlace& place, const std::string& program, const Arguments& arguments) {
   const int status = RunInWorkDirectory(place, program, arguments, platform::ChildStreams::Discarded);

@@ -8,6 +8,7 @@ uint16_t ArjCount = 0;
 uint16_t LzhCount = 0;
 
 ArchiverProgramsRecord ArchiverPrograms;
+std::set<std::string> ArchiverStartFailures;
 SettingsRecord Settings;
 
 platform::TextFile ConfigFile;
@@ -50,6 +51,7 @@ void ResetRunState() {
   StartSeconds = 0;
   ZipCount = ArjCount = LzhCount = 0;
   ArchiverPrograms = ArchiverProgramsRecord();
+  ArchiverStartFailures.clear();
   Settings = SettingsRecord();
   ConfigFile.TryClose();
   ConfigFileName.clear();
