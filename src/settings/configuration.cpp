@@ -42,7 +42,9 @@ const char* const kValidationMessages[] = {
     "line \"Add_Real_Date\" not found or value is invalid - program halted!",
     "line \"ScanExt\" not found or value is invalid - program halted!",
     "line \"LzhExe\" not found or value is invalid - program halted!",
+    "line \"MaxFiles\" value is invalid - program halted!",
 };
+constexpr int kLastRule = 12;
 
 // Blanks and tabs removed wherever they stand.
 std::string RemoveBlanks(const std::string& text) {
@@ -142,6 +144,13 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
                                         {"LZHEXE", &SettingsRecord::LzhExe}};
   for (const YesNoKey& k : kYesNoKeys)
     if (key == k.key) s.*(k.field) = invalid ? 0 : FirstCharacter(RemoveBlanks(value));
+  if (key == "MAXFILES") {
+    long number = 0;
+    s.MaxFiles = !invalid && ParseWholeNumber(RemoveBlanks(value), number) && number >= 1 &&
+                         number <= state::kLargestMaxFiles
+                     ? static_cast<int32_t>(number)
+                     : 0;
+  }
 }
 
 void PadTextValues(SettingsRecord& s) {
@@ -164,10 +173,11 @@ int FirstFailedRule(const SettingsRecord& s) {
   if (!IsYesNo(s.AddRealDate)) return 9;
   if (!IsYesNo(s.ScanExt)) return 10;
   if (!IsYesNo(s.LzhExe)) return 11;
+  if (s.MaxFiles == 0) return 12;
   return 0;
 }
 
-const char* ValidationMessage(int rule) { return rule >= 1 && rule <= 11 ? kValidationMessages[rule] : ""; }
+const char* ValidationMessage(int rule) { return rule >= 1 && rule <= kLastRule ? kValidationMessages[rule] : ""; }
 
 void ReadConfiguration() {
   const std::string parameter = platform::FirstParam();
