@@ -5,8 +5,10 @@
 #include "harvest/description_text.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
+#include "state/archiver_programs.h"
 #include "state/description_file.h"
 #include "state/run_counters.h"
+#include "state/settings.h"
 #include "state/work_directory.h"
 
 namespace harvest {
@@ -27,11 +29,16 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   if (!failure.Failed()) {
     if (!taken) place.LogLines.push_back(UnknownCompressorMessage(job.PaddedName));
     if (description.IsOpen()) {
-      outcome.Described = true;
-      outcome.DescriptionText = GatherDescription(description);
+      outcome.Source = DescriptionSource::Archive;
+      outcome.DescriptionText = GatherDescription(description, state::Settings.MoreDesc == 'Y');
       description.Close();
       if (!failure.Failed()) RemoveDescriptionFile(place);
     }
+  }
+  // A file_id.diz in the archive wins over the directory's list.
+  if (outcome.Source == DescriptionSource::Comment && job.HasListDescription) {
+    outcome.Source = DescriptionSource::List;
+    outcome.DescriptionText = job.ListDescription;
   }
   outcome.LogLines.swap(place.LogLines);
   outcome.IoError = failure.Code();
@@ -40,12 +47,13 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
 
 void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome) {
-  for (const std::string& line : outcome.LogLines) console::WriteTimed(line);
+  for (const std::string& line : outcome.LogLines)
+    if (!IsNotStartedMessage(line) || state::ArchiverStartFailures.insert(line).second) console::WriteTimed(line);
   if (outcome.IoError >= 0) platform::ReportIoFailure(outcome.IoError);
   state::ZipCount += outcome.Counts.Zip;
   state::ArjCount += outcome.Counts.Arj;
   state::LzhCount += outcome.Counts.Lzh;
-  if (outcome.Described)
+  if (outcome.Source != DescriptionSource::Comment)
     WriteCatalogueEntry(entry, paddedName, dirCode, outcome.DescriptionText);
   else
     WriteCatalogueEntry(entry, paddedName);
