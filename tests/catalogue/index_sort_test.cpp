@@ -215,8 +215,9 @@ TEST_F(IndexSort, ModelCheckAgainstAStableSortOfTheKeys) {
         return x.name > y.name;
       });
       ASSERT_EQ(positions, model) << count;
-
-      if (count <= 2000) ASSERT_EQ(positions, ExchangeSorted(entries, order)) << count;
+      if (count <= 2000) {
+        ASSERT_EQ(positions, ExchangeSorted(entries, order)) << count;
+      }
     }
   }
 }
