@@ -159,6 +159,8 @@ bool Answer(std::uint32_t number, Outcome outcome, const std::string& data) {
 }
 
 Outcome Read(int archive, char format, std::string* data) {
+  struct stat file;
+  if (fstat(archive, &file) != 0 || !S_ISREG(file.st_mode)) return kCannotRead;
   switch (ReadInProcess(archive, format == kZipRequest ? ArchiveFormat::Zip : ArchiveFormat::Lha, data)) {
     case InProcess::Taken:
       return kTaken;
@@ -175,6 +177,9 @@ Outcome Read(int archive, char format, std::string* data) {
 int Serve() {
   if (!IsSocket(kChannel)) return kNoChannel;
   const bool toolsOnly = std::getenv(kToolsOnlyVariable) != nullptr;
+  // libarchive turns the members' DOS times into local time, which are not
+  // used here: with UTC glibc does not try to open /etc/localtime for each.
+  setenv("TZ", "UTC", 1);
   if (!ConfineReader()) return kNoConfinement;
   for (;;) {
     char format = 0;

@@ -6,11 +6,23 @@
 #include "platform/failure.h"
 #include "platform/short_text.h"
 #include "platform/text_file.h"
+#include "state/archiver_programs.h"
 #include "state/description_file.h"
 #include "state/run_counters.h"
+#include "state/settings.h"
 #include "state/work_directory.h"
 
 namespace harvest {
+
+namespace {
+// A file_id.diz in the archive wins over the directory's list.
+void UseListDescription(const ArchiveJob& job, ArchiveOutcome& outcome) {
+  if (outcome.Source == DescriptionSource::Comment && job.HasListDescription) {
+    outcome.Source = DescriptionSource::List;
+    outcome.DescriptionText = job.ListDescription;
+  }
+}
+}  // namespace
 
 ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   ArchiveOutcome outcome;
@@ -19,8 +31,9 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   const std::string descriptionPath = DescriptionPath(place.Directory);
   platform::TextFile description;  // the probe leaves a file_id.diz with text open here
   const StageServices services{
-      [&place](const std::string& program, const std::vector<std::string>& arguments) {
-        RunArchiver(place, program, arguments);
+      // No archiver runs after a failure: the run ends when it is committed.
+      [&place, &failure](const std::string& program, const std::vector<std::string>& arguments) {
+        if (!failure.Failed()) RunArchiver(place, program, arguments);
       },
       [&descriptionPath, &description] { return ProbeDescriptionFile(descriptionPath, description); }};
   const std::string archivePath = ArchivePath(job.SearchMask, job.Name, state::RunDirectory);
@@ -28,12 +41,13 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   if (!failure.Failed()) {
     if (!taken) place.LogLines.push_back(UnknownCompressorMessage(job.PaddedName));
     if (description.IsOpen()) {
-      outcome.Described = true;
-      outcome.DescriptionText = GatherDescription(description);
+      outcome.Source = DescriptionSource::Archive;
+      outcome.DescriptionText = GatherDescription(description, state::Settings.MoreDesc == 'Y');
       description.Close();
       if (!failure.Failed()) RemoveDescriptionFile(place);
     }
   }
+  UseListDescription(job, outcome);
   outcome.LogLines.swap(place.LogLines);
   outcome.IoError = failure.Code();
   return outcome;
@@ -46,20 +60,22 @@ ArchiveOutcome OutcomeFromReader(const ArchiveJob& job, const ReaderAnswer& answ
   else
     outcome.Counts.Lzh = 1;
   if (answer.Outcome == ReaderOutcome::Taken) {
-    outcome.Described = true;
-    outcome.DescriptionText = GatherDescription(answer.Description);
+    outcome.Source = DescriptionSource::Archive;
+    outcome.DescriptionText = GatherDescription(answer.Description, state::Settings.MoreDesc == 'Y');
   }
+  UseListDescription(job, outcome);
   return outcome;
 }
 
 void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome) {
-  for (const std::string& line : outcome.LogLines) console::WriteTimed(line);
+  for (const std::string& line : outcome.LogLines)
+    if (!IsNotStartedMessage(line) || state::ArchiverStartFailures.insert(line).second) console::WriteTimed(line);
   if (outcome.IoError >= 0) platform::ReportIoFailure(outcome.IoError);
   state::ZipCount += outcome.Counts.Zip;
   state::ArjCount += outcome.Counts.Arj;
   state::LzhCount += outcome.Counts.Lzh;
-  if (outcome.Described)
+  if (outcome.Source != DescriptionSource::Comment)
     WriteCatalogueEntry(entry, paddedName, dirCode, outcome.DescriptionText);
   else
     WriteCatalogueEntry(entry, paddedName);

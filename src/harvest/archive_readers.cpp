@@ -5,6 +5,7 @@
 #include "platform/channel.h"
 #include "platform/short_text.h"
 #include "state/archive_reader.h"
+#include "state/settings.h"
 #include "state/work_directory.h"
 
 namespace harvest {
@@ -19,6 +20,9 @@ std::size_t ReaderCount(std::size_t workers) {
 }
 
 char ReaderFormat(const std::string& archiveExt) {
+  // With MOREDESC the archivers are asked for FILE_ID.ANS too, which the
+  // reader does not answer.
+  if (state::Settings.MoreDesc == 'Y') return 0;
   const std::string type = platform::UpperCase(archiveExt);
   if (type == "ZIP" && state::ArchiveReader.Zip) return kZipFormat;
   if ((type == "LZH" || type == "LHA") && state::ArchiveReader.Lha) return kLhaFormat;

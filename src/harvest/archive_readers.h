@@ -32,8 +32,8 @@ constexpr int kMostFailuresInARow = 4;
 std::size_t ReaderCount(std::size_t workers);
 
 // The format a reader reads an archive of this type in, when the type's only
-// stage is the stand-in's; 0 when the archive takes today's road (ARJ, SDN,
-// EXE, ...).
+// stage is the stand-in's and it is asked for file_id.diz alone; 0 when the
+// archive takes the archivers' road (ARJ, SDN, EXE, other types, MOREDESC).
 char ReaderFormat(const std::string& archiveExt);
 
 // What became of an archive given to a reader. Not clean: the reader could

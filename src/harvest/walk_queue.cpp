@@ -58,7 +58,8 @@ void WalkQueue::AddWarning(const std::string& line) {
   Add(std::move(item), true);
 }
 
-void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir) {
+void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir,
+                         const std::string* listDescription) {
   Item item;
   item.Of = Item::Kind::Entry;
   item.Entry = entry;
@@ -66,13 +67,20 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   item.DirCode = dir.DirCode;
   const std::string realPaddedName = PaddedName(entry.Name);
   const std::string archiveExt = ArchiveExt(realPaddedName);
-  item.Selected = IsSelected(archiveExt, state::Settings.ScanExt);
+  item.Selected = IsSelected(archiveExt, state::Settings.ScanExt) ||
+                  (state::Settings.AllTypes == 'Y' && IsOtherArchiveType(entry.Name));
   if (!item.Selected) {
     Add(std::move(item), true);
     return;
   }
   item.Outcome = std::make_unique<ArchiveOutcome>();
-  item.Job = ArchiveJob{dir.SearchMask, entry.Name, realPaddedName, archiveExt};
+  ArchiveJob& job = item.Job;
+  job.SearchMask = dir.SearchMask;
+  job.Name = entry.Name;
+  job.PaddedName = realPaddedName;
+  job.ArchiveExt = archiveExt;
+  job.HasListDescription = listDescription != nullptr;
+  if (listDescription != nullptr) job.ListDescription = *listDescription;
   const char format = ReaderFormat(archiveExt);
   while (order_.Waiting() >= window_) AwaitFront();
   if (format != 0)

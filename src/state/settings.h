@@ -4,7 +4,11 @@
 
 namespace state {
 
-// The values of the configuration file's eleven keys. 0 and empty mean "not found".
+// The most entries a list holds when MAXFILES is not given.
+constexpr int32_t kDefaultMaxFiles = 5000;
+constexpr int32_t kLargestMaxFiles = 1000000;
+
+// The values of the configuration file's keys. 0 and empty mean "not found".
 struct SettingsRecord {
   uint8_t FirstCode = 0;    // FIRSTCODE, 74..80
   std::string Header;       // HEADER, ended by "." (padded once the file is read)
@@ -17,6 +21,13 @@ struct SettingsRecord {
   char AddRealDate = 0;     // ADD_REAL_DATE
   char ScanExt = 0;         // SCANEXT
   char LzhExe = 0;          // LZHEXE
+  // Optional keys: 0 when absent, which counts as 'N'; a present key must be
+  // 'Y' or 'N'.
+  char AllTypes = 0;        // ALLTYPES: RAR, 7Z, CAB and the TAR types read too
+  char MoreDesc = 0;        // MOREDESC: FILES.BBS, DESCRIPT.ION and FILE_ID.ANS read too
+  // MAXFILES, optional: the most entries the list may hold, 1 to 1 000 000;
+  // 0 when the key is given with an invalid value.
+  int32_t MaxFiles = kDefaultMaxFiles;
 };
 
 // Written once by the configuration reader; read by the run driver, the
