@@ -230,8 +230,8 @@ bool StartServer(const ProgramCall& call, RunningChildren& running, std::size_t 
   posix_spawn_file_actions_t actions;
   bool started = false;
   pid_t child = 0;
-  if (PrepareAttributes(attributes)) {
-    if (PrepareActions(actions, call)) {
+  if (PrepareAttributes(attributes) == 0) {
+    if (PrepareActions(actions, call) == 0) {
       if (posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO) == 0)
         started = posix_spawn(&child, call.Program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
       posix_spawn_file_actions_destroy(&actions);
