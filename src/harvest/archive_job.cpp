@@ -15,6 +15,7 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   ArchiveOutcome outcome;
   platform::IoFailureCapture failure;
   place.LogLines.clear();
+  place.TimedOut = false;
   const std::string descriptionPath = DescriptionPath(place.Directory);
   platform::TextFile description;  // the probe leaves a file_id.diz with text open here
   const StageServices services{
@@ -34,6 +35,7 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
     }
   }
   outcome.LogLines.swap(place.LogLines);
+  outcome.TimedOut = place.TimedOut;
   outcome.IoError = failure.Code();
   return outcome;
 }

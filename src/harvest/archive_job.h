@@ -23,6 +23,7 @@ struct ArchiveOutcome {
   bool Described = false;             // a file_id.diz was read
   std::string DescriptionText;
   int IoError = -1;  // the code of the operation that failed and ended the work; -1: none
+  bool TimedOut = false;  // an archiver passed the time limit (a log line says so)
 };
 
 // A worker thread's work for one file: runs its archivers in the worker's

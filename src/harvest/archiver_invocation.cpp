@@ -66,6 +66,7 @@ void RunInWorkDirectory(WorkPlace& place, const std::string& program, const Argu
   if (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker) != platform::ChildEnd::TimedOut)
     return;
   place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
+  place.TimedOut = true;
   platform::RemoveTree(DescriptionPath(place.Directory));
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/short_text.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
+#include "state/description_cache.h"
 #include "state/harvest_workers.h"
 #include "state/settings.h"
 #include "state/work_directory.h"
@@ -41,11 +42,16 @@ std::string NotSearchedLine(const std::string& searchMask, const std::string& re
 }
 
 // The run's own files, which no search lists: the list being written, the list
-// it replaces and the archivers' work directory. They are all in place before
-// the harvest, and none comes or goes during it.
+// it replaces, the archivers' work directory and the description cache, the
+// last run's and this one's. They are all in place before the harvest, and
+// none comes or goes during it.
 std::vector<platform::FileIdentity> RunFiles() {
   std::vector<platform::FileIdentity> files;
-  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::ArchiverWork.Directory}) {
+  const std::string lastCache = state::DescriptionCacheName;
+  const std::initializer_list<const std::string*> names = {
+      &state::CatalogueFileName, &state::CatalogueTarget, &state::ArchiverWork.Directory, &lastCache,
+      &state::DescriptionCache.Next.Temporary()};
+  for (const std::string* name : names) {
     platform::FileIdentity identity;
     if (platform::TryIdentify(*name, identity)) files.push_back(identity);
   }

@@ -5,6 +5,7 @@
 #include "console/run_log.h"
 #include "console/screen.h"
 #include "harvest/archive_name.h"
+#include "harvest/description_cache.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "state/harvest_workers.h"
@@ -64,6 +65,10 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
     return;
   }
   item.Outcome = std::make_unique<ArchiveOutcome>();
+  if (TakeCachedOutcome(entry, *item.Outcome)) {
+    Add(std::move(item), true);
+    return;
+  }
   ArchiveOutcome* outcome = item.Outcome.get();
   ArchiveJob job{dir.SearchMask, entry.Name, realPaddedName, archiveExt};
   while (order_.Waiting() >= window_) AwaitFront();
@@ -103,7 +108,9 @@ void WalkQueue::Commit(Item& item) {
       break;
     case Item::Kind::Entry:
       console::ShowCurrentFile(item.Entry.Name);
-      if (item.Selected) CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+      if (!item.Selected) break;
+      CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+      KeepOutcome(item.Entry, *item.Outcome);
       break;
   }
 }

@@ -9,6 +9,7 @@
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
+#include "harvest/description_cache.h"
 #include "harvest/directory_walk.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -52,12 +53,14 @@ void WriteRunHeader() {
 
 // The catalogue must not be one of the files the run reads or keeps: creating it
 // would empty the configuration or the log, and the line store, created later,
-// would empty it. file_id.diz is refused too, as the name the archivers write
-// (they write it only in their work directory, never beside the list).
+// would empty it, and the description cache replaces itself. file_id.diz is
+// refused too, as the name the archivers write (they write it only in their
+// work directory, never beside the list).
 bool NamesARunFile(const std::string& name) {
   return platform::SameFile(name, state::ConfigFileName) || platform::SameFile(name, state::RunLogName) ||
          platform::NamesWorkFile(name, state::LineStoreName) ||
-         platform::NamesWorkFile(name, state::DescriptionFileName);
+         platform::NamesWorkFile(name, state::DescriptionFileName) ||
+         platform::NamesWorkFile(name, state::DescriptionCacheName);
 }
 
 [[noreturn]] void RefuseCatalogue(const std::string& name) {
@@ -110,6 +113,7 @@ void CommitCatalogue() {
   console::ShowRunningTime(RunningTimeLine(elapsed, state::EntryCount));
   // The last break check is behind: from here on the run ends with 0.
   CommitCatalogue();
+  harvest::KeepDescriptionCache();
   console::Pause(kFinalPause);
 
   console::WriteTimed("end of run!");
@@ -150,6 +154,7 @@ void RunDriver(int argc, char** argv) {
   state::ResetRunState();
   console::ArmExitHandler();
   state::StartSeconds = ClockSeconds();
+  state::StartTime = platform::WallClockNanoseconds();
   console::ClearScreen();
 
   OpenRunLog();
@@ -161,6 +166,7 @@ void RunDriver(int argc, char** argv) {
   settings::ReadWorkerCount();
   CreateCatalogue();
   MakeWorkDirectory();
+  harvest::OpenDescriptionCache();
   state::ConfigFile.OpenRead(state::ConfigFileName);
   console::DrawScreenHeader();
 

@@ -1,11 +1,14 @@
 #include "settings/configuration.h"
 
+#include <iterator>
+
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
 #include "state/config_file.h"
+#include "state/description_cache.h"
 #include "state/description_file.h"
 #include "state/entry_index.h"
 
@@ -42,6 +45,7 @@ const char* const kValidationMessages[] = {
     "line \"Add_Real_Date\" not found or value is invalid - program halted!",
     "line \"ScanExt\" not found or value is invalid - program halted!",
     "line \"LzhExe\" not found or value is invalid - program halted!",
+    "line \"Cache\" value is invalid - program halted!",
 };
 
 // Blanks and tabs removed wherever they stand.
@@ -105,7 +109,8 @@ bool ParseWholeNumber(const std::string& text, long& value) {
 
 bool NamesAWorkFile(const std::string& name) {
   return platform::NamesWorkFile(name, state::LineStoreName) ||
-         platform::NamesWorkFile(name, state::DescriptionFileName);
+         platform::NamesWorkFile(name, state::DescriptionFileName) ||
+         platform::NamesWorkFile(name, state::DescriptionCacheName);
 }
 }  // namespace
 
@@ -139,7 +144,8 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
   static const YesNoKey kYesNoKeys[] = {{"FORCEDATE", &SettingsRecord::ForceDate},
                                         {"ADD_REAL_DATE", &SettingsRecord::AddRealDate},
                                         {"SCANEXT", &SettingsRecord::ScanExt},
-                                        {"LZHEXE", &SettingsRecord::LzhExe}};
+                                        {"LZHEXE", &SettingsRecord::LzhExe},
+                                        {"CACHE", &SettingsRecord::Cache}};
   for (const YesNoKey& k : kYesNoKeys)
     if (key == k.key) s.*(k.field) = invalid ? 0 : FirstCharacter(RemoveBlanks(value));
 }
@@ -164,10 +170,13 @@ int FirstFailedRule(const SettingsRecord& s) {
   if (!IsYesNo(s.AddRealDate)) return 9;
   if (!IsYesNo(s.ScanExt)) return 10;
   if (!IsYesNo(s.LzhExe)) return 11;
+  if (!IsYesNo(s.Cache)) return 12;
   return 0;
 }
 
-const char* ValidationMessage(int rule) { return rule >= 1 && rule <= 11 ? kValidationMessages[rule] : ""; }
+const char* ValidationMessage(int rule) {
+  return rule >= 1 && rule < static_cast<int>(std::size(kValidationMessages)) ? kValidationMessages[rule] : "";
+}
 
 void ReadConfiguration() {
   const std::string parameter = platform::FirstParam();

@@ -4,7 +4,8 @@
 
 namespace state {
 
-// The values of the configuration file's eleven keys. 0 and empty mean "not found".
+// The values of the configuration file's eleven keys (0 and empty mean "not
+// found") and of the optional keys (their defaults until a line sets them).
 struct SettingsRecord {
   uint8_t FirstCode = 0;    // FIRSTCODE, 74..80
   std::string Header;       // HEADER, ended by "." (padded once the file is read)
@@ -17,6 +18,7 @@ struct SettingsRecord {
   char AddRealDate = 0;     // ADD_REAL_DATE
   char ScanExt = 0;         // SCANEXT
   char LzhExe = 0;          // LZHEXE
+  char Cache = 'Y';         // CACHE, 'Y' or 'N': the description cache is used
 };
 
 // Written once by the configuration reader; read by the run driver, the
