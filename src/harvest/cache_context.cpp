@@ -12,7 +12,7 @@ namespace harvest {
 namespace {
 constexpr const char* kOwnProgram = "/proc/self/exe";
 // The real archivers the stand-ins fall back on, by the names they look for.
-constexpr const char* kFallbackTools[] = {"unzip", "7z", "7za", "7zz", "lhasa", "lha", "arj"};
+constexpr const char* kFallbackTools[] = {"unzip", "7z", "7za", "7zz", "lhasa", "lha", "arj", "unar", "lsar"};
 // What the stand-ins and the real archivers read from the environment.
 constexpr const char* kArchiverEnvironment[] = {"PATH",      "TARVELL_STANDIN_NO_LIBARCHIVE", "TARVELL_ARCHIVER_TIMEOUT",
                                                 "UNZIP",     "UNZIPOPT",  "ZIPINFO",  "ZIPINFOOPT",
@@ -53,6 +53,7 @@ std::string CacheContext() {
   lines.push_back(ProgramLine("arj", programs.Arj));
   lines.push_back(ProgramLine("lha", programs.Lha));
   lines.push_back(ProgramLine("attrib", programs.Attrib));
+  lines.push_back(ProgramLine("xdiz", programs.Xdiz));
   for (const std::string& directory : ToolDirectories())
     for (const char* tool : kFallbackTools) {
       const std::string path = directory + "/" + tool;
@@ -64,6 +65,8 @@ std::string CacheContext() {
   lines.push_back("kernel " + platform::SystemRelease());
   // The settings that change what the archivers give for a file.
   lines.push_back(std::string("LZHEXE ") + state::Settings.LzhExe);
+  lines.push_back(std::string("ALLTYPES ") + (state::Settings.AllTypes == 'Y' ? 'Y' : 'N'));
+  lines.push_back(std::string("MOREDESC ") + (state::Settings.MoreDesc == 'Y' ? 'Y' : 'N'));
 
   std::string context;
   for (const std::string& line : lines) context += line + "\n";

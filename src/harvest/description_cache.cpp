@@ -85,12 +85,12 @@ bool DecodeBody(const std::string& body, CacheRecord& record) {
   outcome.Counts.Zip = static_cast<uint16_t>(in.Number(2));
   outcome.Counts.Arj = static_cast<uint16_t>(in.Number(2));
   outcome.Counts.Lzh = static_cast<uint16_t>(in.Number(2));
-  const uint64_t described = in.Number(1);
+  const uint64_t fromArchive = in.Number(1);
   record.Name = in.Text(2);
   for (uint64_t lines = in.Number(2); in.Ok() && lines > 0; --lines) outcome.LogLines.push_back(in.Text(2));
   outcome.DescriptionText = in.Text(4);
-  outcome.Described = described == 1;
-  return in.Whole() && described <= 1 && (outcome.Described || outcome.DescriptionText.empty()) &&
+  outcome.Source = fromArchive == 1 ? DescriptionSource::Archive : DescriptionSource::Comment;
+  return in.Whole() && fromArchive <= 1 && (fromArchive == 1 || outcome.DescriptionText.empty()) &&
          !record.Name.empty();
 }
 
@@ -177,7 +177,7 @@ std::string EncodeCacheRecord(const CacheRecord& record) {
   Put(body, outcome.Counts.Zip, 2);
   Put(body, outcome.Counts.Arj, 2);
   Put(body, outcome.Counts.Lzh, 2);
-  Put(body, outcome.Described ? 1 : 0, 1);
+  Put(body, outcome.Source == DescriptionSource::Archive ? 1 : 0, 1);
   Put(body, record.Name.size(), 2);
   body += record.Name;
   Put(body, outcome.LogLines.size(), 2);
@@ -241,7 +241,7 @@ bool ReadCacheRecord(const CacheReader& read, uint64_t size, uint64_t offset, Ca
 }
 
 void OpenDescriptionCache() {
-  if (state::Settings.Cache != 'Y') return;
+  if (state::Settings.Cache == 'N') return;
   state::DescriptionCacheRecord& cache = state::DescriptionCache;
   cache.ChangedBefore = state::StartTime - kRacyNanoseconds;
   const std::string context = CacheContext();
@@ -282,6 +282,11 @@ void KeepOutcome(const platform::DirectoryEntry& entry, const ArchiveOutcome& ou
   record.Stamp = entry.Stamp;
   record.Name = entry.Name;
   record.Outcome = outcome;
+  // Only what the archive gave: the directory's list is read anew every run.
+  if (record.Outcome.Source == DescriptionSource::List) {
+    record.Outcome.Source = DescriptionSource::Comment;
+    record.Outcome.DescriptionText.clear();
+  }
   if (!Fits(record)) return;
   cache.Next.Append(EncodeCacheRecord(record));
   ++cache.Kept;

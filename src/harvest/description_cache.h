@@ -12,8 +12,8 @@
 
 namespace harvest {
 
-// The description cache: what the archivers gave for a file (its whole
-// outcome: counts, log lines, description), kept from one good run to the
+// The description cache: what the archivers gave for a file (their whole
+// outcome: counts, log lines, the archive's description), kept from one good run to the
 // next and given again while the file has the same device, inode, size,
 // modification and status-change times, and name. The whole cache holds only
 // for the context it was written in (CacheContext); a damaged one is dropped
@@ -40,7 +40,7 @@ void KeepDescriptionCache();
 //            CRC-32 of everything before it (u32)
 //   records: length of the body (u32, 1 and up), CRC-32 of the body (u32),
 //            body: device, inode (u64), size, mtime, ctime in ns (i64),
-//            zip, arj, lzh counts (u16), described (u8), name (u16 length and
+//            zip, arj, lzh counts (u16), described by the archive (u8), name (u16 length and
 //            bytes), log line count (u16), each line (u16 length and bytes),
 //            description (u32 length and bytes)
 //   end:     0 (u32), the number of records (u64), and nothing after it
@@ -55,7 +55,7 @@ constexpr std::size_t kLongestCacheContext = 1024 * 1024;
 struct CacheRecord {
   platform::FileStamp Stamp;
   std::string Name;
-  ArchiveOutcome Outcome;  // without I/O failure or time limit
+  ArchiveOutcome Outcome;  // without I/O failure, time limit or list description
 };
 
 std::string CacheHeader(const std::string& context);

@@ -51,7 +51,8 @@ void WalkQueue::AddWarning(const std::string& line) {
   Add(std::move(item), true);
 }
 
-void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir) {
+void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir,
+                         const std::string* listDescription) {
   Item item;
   item.Of = Item::Kind::Entry;
   item.Entry = entry;
@@ -59,18 +60,27 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   item.DirCode = dir.DirCode;
   const std::string realPaddedName = PaddedName(entry.Name);
   const std::string archiveExt = ArchiveExt(realPaddedName);
-  item.Selected = IsSelected(archiveExt, state::Settings.ScanExt);
+  item.Selected = IsSelected(archiveExt, state::Settings.ScanExt) ||
+                  (state::Settings.AllTypes == 'Y' && IsOtherArchiveType(entry.Name));
   if (!item.Selected) {
     Add(std::move(item), true);
     return;
   }
   item.Outcome = std::make_unique<ArchiveOutcome>();
-  if (TakeCachedOutcome(entry, *item.Outcome)) {
+  ArchiveOutcome* outcome = item.Outcome.get();
+  ArchiveJob job;
+  job.SearchMask = dir.SearchMask;
+  job.Name = entry.Name;
+  job.PaddedName = realPaddedName;
+  job.ArchiveExt = archiveExt;
+  job.HasListDescription = listDescription != nullptr;
+  if (listDescription != nullptr) job.ListDescription = *listDescription;
+  // The cache keeps what the archive gave; the list is read anew every run.
+  if (TakeCachedOutcome(entry, *outcome)) {
+    AddListDescription(job, *outcome);
     Add(std::move(item), true);
     return;
   }
-  ArchiveOutcome* outcome = item.Outcome.get();
-  ArchiveJob job{dir.SearchMask, entry.Name, realPaddedName, archiveExt};
   while (order_.Waiting() >= window_) AwaitFront();
   const std::size_t ticket = order_.Add(std::move(item), false);
   workers_.Submit(ticket, [this, outcome, job](std::size_t worker) {

@@ -4,8 +4,7 @@
 
 namespace state {
 
-// The values of the configuration file's eleven keys (0 and empty mean "not
-// found") and of the optional keys (their defaults until a line sets them).
+// The values of the configuration file's keys. 0 and empty mean "not found".
 struct SettingsRecord {
   uint8_t FirstCode = 0;    // FIRSTCODE, 74..80
   std::string Header;       // HEADER, ended by "." (padded once the file is read)
@@ -18,7 +17,11 @@ struct SettingsRecord {
   char AddRealDate = 0;     // ADD_REAL_DATE
   char ScanExt = 0;         // SCANEXT
   char LzhExe = 0;          // LZHEXE
-  char Cache = 'Y';         // CACHE, 'Y' or 'N': the description cache is used
+  // Optional keys: 0 when absent, which counts as 'N' (as 'Y' for CACHE); a
+  // present key must be 'Y' or 'N'.
+  char AllTypes = 0;        // ALLTYPES: RAR, 7Z, CAB and the TAR types read too
+  char MoreDesc = 0;        // MOREDESC: FILES.BBS, DESCRIPT.ION and FILE_ID.ANS read too
+  char Cache = 0;           // CACHE: 'N' turns the description cache off
 };
 
 // Written once by the configuration reader; read by the run driver, the
