@@ -5,6 +5,7 @@
 #include "harvest/description_text.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
+#include "state/archiver_programs.h"
 #include "state/description_file.h"
 #include "state/run_counters.h"
 #include "state/settings.h"
@@ -24,7 +25,7 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   ArchiveOutcome outcome;
   platform::IoFailureCapture failure;
   place.LogLines.clear();
-  place.TimedOut = false;
+  place.Transient = false;
   const std::string descriptionPath = DescriptionPath(place.Directory);
   platform::TextFile description;  // the probe leaves a file_id.diz with text open here
   const StageServices services{
@@ -45,14 +46,15 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   }
   AddListDescription(job, outcome);
   outcome.LogLines.swap(place.LogLines);
-  outcome.TimedOut = place.TimedOut;
+  outcome.Transient = place.Transient;
   outcome.IoError = failure.Code();
   return outcome;
 }
 
 void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome) {
-  for (const std::string& line : outcome.LogLines) console::WriteTimed(line);
+  for (const std::string& line : outcome.LogLines)
+    if (!IsNotStartedMessage(line) || state::ArchiverStartFailures.insert(line).second) console::WriteTimed(line);
   if (outcome.IoError >= 0) platform::ReportIoFailure(outcome.IoError);
   state::ZipCount += outcome.Counts.Zip;
   state::ArjCount += outcome.Counts.Arj;

@@ -32,7 +32,9 @@ struct ArchiveOutcome {
   DescriptionSource Source = DescriptionSource::Comment;
   std::string DescriptionText;        // when Source is not Comment
   int IoError = -1;  // the code of the operation that failed and ended the work; -1: none
-  bool TimedOut = false;  // an archiver passed the time limit (a log line says so)
+  // An archiver passed the time limit or could not be started (a log line
+  // says so): another run may well give another outcome.
+  bool Transient = false;
 };
 
 // A worker thread's work for one file: runs its archivers in the worker's

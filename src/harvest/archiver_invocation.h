@@ -15,13 +15,13 @@ constexpr int kDefaultTimeLimit = 60;
 // Where one worker runs its archivers: its own work directory, its slot among
 // the running archivers, the run's time limit for one archiver, and the log
 // lines its runs give, kept for the main thread to write in the walk's order,
-// and whether one of them passed the time limit.
+// and whether one of them passed the time limit or could not be started.
 struct WorkPlace {
   std::string Directory;
   std::size_t Worker = 0;
   int TimeLimitSeconds = kDefaultTimeLimit;
   std::vector<std::string> LogLines;
-  bool TimedOut = false;
+  bool Transient = false;
 };
 
 // What one archive adds to state::ZipCount, ArjCount and LzhCount; the main
@@ -38,7 +38,7 @@ std::string ArchivePath(const std::string& searchMask, const std::string& name, 
 
 // Runs an archiver in the work directory with its output discarded, ending it
 // past the time limit (logged, and whatever it left there is removed); an empty
-// path runs nothing.
+// path runs nothing, one that cannot be started is logged with the reason.
 void RunArchiver(WorkPlace& place, const std::string& program, const std::vector<std::string>& arguments);
 
 // The time limit of one archiver run in seconds: the whole number of seconds in
@@ -71,6 +71,11 @@ struct StageServices {
 };
 bool RunStages(const std::string& archivePath, const std::string& archiveExt, const StageServices& services,
                ArchiverCounts& counts);
+
+// The log text for a program that could not be started, with the reason. The
+// run logs it once for each program and reason, where the first file met it.
+std::string NotStartedMessage(const std::string& program, const std::string& reason);
+bool IsNotStartedMessage(const std::string& line);
 
 // The log text for a file that no archiver took.
 std::string UnknownCompressorMessage(const std::string& paddedName);

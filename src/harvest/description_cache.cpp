@@ -275,7 +275,7 @@ bool TakeCachedOutcome(const platform::DirectoryEntry& entry, ArchiveOutcome& ou
 
 void KeepOutcome(const platform::DirectoryEntry& entry, const ArchiveOutcome& outcome) {
   state::DescriptionCacheRecord& cache = state::DescriptionCache;
-  if (!cache.Next.IsOpen() || outcome.IoError >= 0 || outcome.TimedOut ||
+  if (!cache.Next.IsOpen() || outcome.IoError >= 0 || outcome.Transient ||
       entry.Stamp.ChangedNs >= cache.ChangedBefore)
     return;
   CacheRecord record;

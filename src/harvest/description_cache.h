@@ -27,8 +27,9 @@ void OpenDescriptionCache();
 // The walk: the outcome kept for this file, when there is one that holds.
 bool TakeCachedOutcome(const platform::DirectoryEntry& entry, ArchiveOutcome& outcome);
 // The commit, in the walk's order: keeps the file's outcome for the next run,
-// unless an I/O failure or a time limit made it, or the file changed so
-// shortly before the run began that a later change could keep its times.
+// unless an I/O failure, a time limit or an archiver that could not be started
+// made it, or the file changed so shortly before the run began that a later
+// change could keep its times.
 void KeepOutcome(const platform::DirectoryEntry& entry, const ArchiveOutcome& outcome);
 // At the end of a run that ends with 0: this run's cache takes the last one's
 // place. A failure is logged; it never changes how the run ends.
@@ -40,9 +41,9 @@ void KeepDescriptionCache();
 //            CRC-32 of everything before it (u32)
 //   records: length of the body (u32, 1 and up), CRC-32 of the body (u32),
 //            body: device, inode (u64), size, mtime, ctime in ns (i64),
-//            zip, arj, lzh counts (u16), described by the archive (u8), name (u16 length and
-//            bytes), log line count (u16), each line (u16 length and bytes),
-//            description (u32 length and bytes)
+//            zip, arj, lzh counts (u16), described by the archive (u8),
+//            name (u16 length and bytes), log line count (u16), each line
+//            (u16 length and bytes), description (u32 length and bytes)
 //   end:     0 (u32), the number of records (u64), and nothing after it
 
 // A change this close before the run's start is too close: a file system
@@ -55,7 +56,7 @@ constexpr std::size_t kLongestCacheContext = 1024 * 1024;
 struct CacheRecord {
   platform::FileStamp Stamp;
   std::string Name;
-  ArchiveOutcome Outcome;  // without I/O failure, time limit or list description
+  ArchiveOutcome Outcome;  // never Transient, no I/O failure, no list description
 };
 
 std::string CacheHeader(const std::string& context);

@@ -9,6 +9,7 @@ uint16_t ArjCount = 0;
 uint16_t LzhCount = 0;
 
 ArchiverProgramsRecord ArchiverPrograms;
+std::set<std::string> ArchiverStartFailures;
 SettingsRecord Settings;
 
 platform::TextFile ConfigFile;
@@ -55,6 +56,7 @@ void ResetRunState() {
   StartTime = 0;
   ZipCount = ArjCount = LzhCount = 0;
   ArchiverPrograms = ArchiverProgramsRecord();
+  ArchiverStartFailures.clear();
   Settings = SettingsRecord();
   ConfigFile.TryClose();
   ConfigFileName.clear();
