@@ -7,6 +7,7 @@
 #include "platform/text_file.h"
 #include "state/description_file.h"
 #include "state/run_counters.h"
+#include "state/settings.h"
 #include "state/work_directory.h"
 
 namespace harvest {
@@ -27,11 +28,16 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   if (!failure.Failed()) {
     if (!taken) place.LogLines.push_back(UnknownCompressorMessage(job.PaddedName));
     if (description.IsOpen()) {
-      outcome.Described = true;
-      outcome.DescriptionText = GatherDescription(description);
+      outcome.Source = DescriptionSource::Archive;
+      outcome.DescriptionText = GatherDescription(description, state::Settings.MoreDesc == 'Y');
       description.Close();
       if (!failure.Failed()) RemoveDescriptionFile(place);
     }
+  }
+  // A file_id.diz in the archive wins over the directory's list.
+  if (outcome.Source == DescriptionSource::Comment && job.HasListDescription) {
+    outcome.Source = DescriptionSource::List;
+    outcome.DescriptionText = job.ListDescription;
   }
   outcome.LogLines.swap(place.LogLines);
   outcome.IoError = failure.Code();
@@ -45,7 +51,7 @@ void CommitArchive(const platform::DirectoryEntry& entry, const std::string& pad
   state::ZipCount += outcome.Counts.Zip;
   state::ArjCount += outcome.Counts.Arj;
   state::LzhCount += outcome.Counts.Lzh;
-  if (outcome.Described)
+  if (outcome.Source != DescriptionSource::Comment)
     WriteCatalogueEntry(entry, paddedName, dirCode, outcome.DescriptionText);
   else
     WriteCatalogueEntry(entry, paddedName);

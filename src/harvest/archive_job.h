@@ -13,15 +13,24 @@ struct ArchiveJob {
   std::string Name;  // as stored
   std::string PaddedName;
   std::string ArchiveExt;
+  // With MOREDESC Y: the file's description in its directory's FILES.BBS or
+  // DESCRIPT.ION, taken when the archive gives none (HasListDescription).
+  bool HasListDescription = false;
+  std::string ListDescription;
 };
+
+// Where an entry's description came from: the archive (its file_id.diz, or
+// FILE_ID.ANS), the directory's description list, or nowhere, so that the
+// entry shows the COMMENT.
+enum class DescriptionSource { Comment, Archive, List };
 
 // What the archivers gave for one file: everything the serial harvest would
 // have written for it, kept for the main thread to commit in the walk's order.
 struct ArchiveOutcome {
   ArchiverCounts Counts;
   std::vector<std::string> LogLines;  // timed log lines, in their order
-  bool Described = false;             // a file_id.diz was read
-  std::string DescriptionText;
+  DescriptionSource Source = DescriptionSource::Comment;
+  std::string DescriptionText;        // when Source is not Comment
   int IoError = -1;  // the code of the operation that failed and ended the work; -1: none
 };
 

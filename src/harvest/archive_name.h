@@ -16,6 +16,11 @@ std::string ArchiveExt(const std::string& paddedName);
 // ARJ, SDN, LZH and LHA), with anything else every file.
 bool IsSelected(const std::string& archiveExt, char scanExt);
 
+// The types that, with ALLTYPES Y, go to the fourth archiver: RAR, 7Z, CAB,
+// TAR and the compressed TARs (TGZ, TBZ, TBZ2, TXZ, TZST, and TAR.GZ, TAR.BZ2,
+// TAR.XZ, TAR.ZST, read from the last two full stops), in any letter case.
+bool IsOtherArchiveType(const std::string& name);
+
 // How a name found by the directory search stands in the list.
 enum class NameFitness { Fit, TooLong, Unfit };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "harvest/archive_name.h"
 #include "harvest/dir_line.h"
 #include "platform/child_process.h"
 #include "platform/environment.h"
@@ -21,6 +22,9 @@ using Arguments = std::vector<std::string>;
 namespace {
 constexpr const char* kArjSwitches[] = {"e", "-he", "-y"};
 constexpr const char* kLhaSwitch = "e";
+// Named after file_id.diz when MOREDESC is Y: an archive without file_id.diz
+// may describe itself in FILE_ID.ANS, which the archiver then leaves as file_id.diz.
+constexpr const char* kAnsiDescriptionName = "file_id.ans";
 constexpr const char* kAttribSwitch = "-r";
 constexpr const char* kUnknownCompressor = "unknow compressor for file ";
 constexpr const char* kTimedOut = "time limit passed, archiver ended: ";
@@ -82,23 +86,36 @@ bool RunStages(const std::string& archivePath, const std::string& archiveExt, co
   const std::string type = platform::UpperCase(archiveExt);
   const bool isExe = type == "EXE";
   const state::ArchiverProgramsRecord& programs = state::ArchiverPrograms;
+  // The member names every archiver is given, after the switches and the archive.
+  Arguments members = {DescriptionFileName};
+  if (state::Settings.MoreDesc == 'Y') members.push_back(kAnsiDescriptionName);
+  const auto call = [&](Arguments arguments) {
+    arguments.insert(arguments.end(), members.begin(), members.end());
+    return arguments;
+  };
 
   if (type == "ARJ" || type == "SDN" || isExe) {
     Arguments arj(std::begin(kArjSwitches), std::end(kArjSwitches));
-    arj.insert(arj.end(), {archivePath, DescriptionFileName});
-    if (RunStage(counts.Arj, programs.Arj, arj, isExe, services)) return true;
+    arj.push_back(archivePath);
+    if (RunStage(counts.Arj, programs.Arj, call(arj), isExe, services)) return true;
     if (type == "ARJ") return true;
     if (type == "SDN") return false;
   }
   if (type == "LZH" || type == "LHA" || (isExe && state::Settings.LzhExe == 'Y')) {
-    if (RunStage(counts.Lzh, programs.Lha, {kLhaSwitch, archivePath, DescriptionFileName}, isExe, services))
-      return true;
+    if (RunStage(counts.Lzh, programs.Lha, call({kLhaSwitch, archivePath}), isExe, services)) return true;
     if (!isExe) return true;
   }
   if (type == "ZIP" || isExe) {
-    if (RunStage(counts.Zip, programs.Pkunzip, {archivePath, DescriptionFileName}, isExe, services))
-      return true;
+    if (RunStage(counts.Zip, programs.Pkunzip, call({archivePath}), isExe, services)) return true;
     if (type == "ZIP") return true;
+  }
+  // With ALLTYPES Y: RAR, 7Z, CAB and the TARs, and an EXE that none of the
+  // others took (a RAR or 7Z self-extractor). Counted under none of the three.
+  const std::string name = archivePath.substr(archivePath.rfind('/') + 1);
+  const bool otherType = IsOtherArchiveType(name);
+  if (state::Settings.AllTypes == 'Y' && (otherType || isExe)) {
+    services.RunArchiver(programs.Xdiz, call({archivePath}));
+    if (services.ProbeDescriptionFile() || otherType) return true;
   }
   return false;
 }

@@ -59,7 +59,7 @@ bool ProbeDescriptionFile(const std::string& path, platform::TextFile& descripti
 void RemoveDescriptionFile(WorkPlace& place);
 
 // The stages for one file: the archivers that fit its type, in the order arj,
-// lha, pkunzip, until one leaves file_id.diz, with the archiver run and the
+// lha, pkunzip (then, with ALLTYPES Y, xdiz), until one leaves file_id.diz, with the archiver run and the
 // probe given by the caller; each counted in `counts` by the counting rules.
 // True when a stage ended the operation, false when the file needs the
 // "unknow compressor" line.

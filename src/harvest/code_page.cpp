@@ -1,41 +1,27 @@
 #include "harvest/code_page.h"
 
+#include "platform/cp437_table.h"
+
 namespace harvest {
 
 namespace {
-
-// The characters that CP437 shows for bytes 1 to 31 (the control pictures),
-// for byte 127 and for bytes 128 to 255.
-constexpr char32_t kLowPictures[31] = {
-    0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
-    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC,
-    0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-};
-constexpr char32_t kHouse = 0x2302;  // byte 127
-constexpr char32_t kHighCharacters[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
-    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
-    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
-    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
-    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
 struct CharacterRange {
   char32_t first, last;
   const char* text;  // what the characters become; empty: dropped
 };
 // Looked at before the CP437 table, so the no-break space is a blank, not the
-// byte 255 that the cleaning would strip.
+// byte 255 that the cleaning would strip. The pictures that CP437 draws at the
+// control bytes have no byte the list can hold: those that read naturally in
+// ASCII get that form here, the others become kMissingCharacter.
 constexpr CharacterRange kSubstitutes[] = {
     {0x00A0, 0x00A0, " "},   {0x2010, 0x2015, "-"},   {0x2212, 0x2212, "-"},  {0x2018, 0x201B, "'"},
     {0x201C, 0x201F, "\""},  {0x2026, 0x2026, "..."}, {0x0080, 0x009F, ""},   {0x00AD, 0x00AD, ""},
     {0x0300, 0x036F, ""},    {0x200B, 0x200F, ""},    {0x2060, 0x2060, ""},   {0xFE00, 0xFE0F, ""},
     {0xFEFF, 0xFEFF, ""},
+    {0x263A, 0x263B, ":)"},  {0x2022, 0x2022, "*"},   {0x25CB, 0x25CB, "o"},  {0x25BA, 0x25BA, ">"},
+    {0x25C4, 0x25C4, "<"},   {0x203C, 0x203C, "!!"},  {0x25AC, 0x25AC, "-"},  {0x2191, 0x2191, "^"},
+    {0x2192, 0x2192, "->"},  {0x2190, 0x2190, "<-"},  {0x2194, 0x2194, "<->"}, {0x25B2, 0x25B2, "^"},
 };
 
 // The length of the well-formed UTF-8 sequence at `at` with its code point, or
@@ -75,16 +61,9 @@ std::size_t DecodeAt(const std::string& text, std::size_t at, char32_t& codePoin
   return length;
 }
 
-// The CP437 byte of a character, or -1 when CP437 lacks it.
-int Cp437Byte(char32_t c) {
-  if (c < 0x80) return static_cast<int>(c);
-  if (c == kHouse) return 127;
-  for (int i = 0; i < 128; ++i)
-    if (kHighCharacters[i] == c) return 128 + i;
-  for (int i = 0; i < 31; ++i)
-    if (kLowPictures[i] == c) return 1 + i;
-  return -1;
-}
+// A byte beyond ASCII that the list can hold: not one of the control bytes,
+// at which CP437 draws pictures.
+bool IsListByte(int byte) { return byte >= ' ' && byte != 127; }
 
 }  // namespace
 
@@ -127,8 +106,8 @@ std::string Utf8ToCp437(const std::string& text) {
       converted += substitute->text;
       continue;
     }
-    const int byte = Cp437Byte(c);
-    converted += byte < 0 ? kMissingCharacter : static_cast<char>(byte);
+    const int byte = platform::Cp437Byte(c);
+    converted += c < 0x80 || IsListByte(byte) ? static_cast<char>(byte) : kMissingCharacter;
   }
   return converted;
 }
@@ -138,7 +117,7 @@ bool Utf8ToCp437Exactly(const std::string& text, std::string& converted) {
   for (std::size_t at = 0; at < text.size();) {
     char32_t c;
     const std::size_t length = DecodeAt(text, at, c);
-    const int byte = length == 0 ? -1 : Cp437Byte(c);
+    const int byte = length == 0 ? -1 : platform::Cp437Byte(c);
     if (byte < 0) return false;
     converted += static_cast<char>(byte);
     at += length;

@@ -14,15 +14,20 @@ bool IsValidUtf8(const std::string& text);
 // text that was cut at a byte count.
 std::size_t WholeUtf8Length(const std::string& text);
 
-// A valid UTF-8 text in CP437, one byte per character that CP437 has (ASCII as
-// it is, the control pictures at 1 to 31 and 127 as those bytes, so the
-// cleaning that follows treats them as it treats those bytes in a DOS-made
-// text). Marks that CP437 lacks are written in ASCII: quotes, dashes, the
-// ellipsis, and the no-break space as a blank. Marks that show nothing by
-// themselves are dropped: combining accents, zero-width characters, variation
-// selectors, the byte-order mark, C1 controls. Every other character that
-// CP437 lacks becomes kMissingCharacter, so the reader sees that something
-// stood there.
+// The code page's table is platform/cp437_table.h, shared with the list in
+// UTF-8.
+
+// A valid UTF-8 text in CP437, one byte per character that CP437 has, where
+// that byte is one the list can hold: ASCII as it is (its control characters
+// too, for the cleaning that follows), 128 to 255. The pictures that CP437
+// draws at the control bytes never become those bytes, which the cleaning
+// would drop or read as an escape: they get an ASCII form where one reads
+// naturally (U+2022 as "*", U+2192 as "->"), else kMissingCharacter. Marks that
+// CP437 lacks are written in ASCII: quotes, dashes, the ellipsis, and the
+// no-break space as a blank. Marks that show nothing by themselves are
+// dropped: combining accents, zero-width characters, variation selectors, the
+// byte-order mark, C1 controls. Every other character that CP437 lacks becomes
+// kMissingCharacter, so the reader sees that something stood there.
 constexpr char kMissingCharacter = '?';
 std::string Utf8ToCp437(const std::string& text);
 

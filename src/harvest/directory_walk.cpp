@@ -1,10 +1,12 @@
 #include "harvest/directory_walk.h"
 
+#include <map>
 #include <vector>
 
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "harvest/archive_name.h"
+#include "harvest/description_list.h"
 #include "harvest/dir_line.h"
 #include "harvest/walk_queue.h"
 #include "platform/dir_search.h"
@@ -64,17 +66,38 @@ std::vector<platform::TemporariesOf> RunTemporaries() {
   return temporaries;
 }
 
+// The description lists of each directory, read when a DIR line first
+// searches it (with MOREDESC Y).
+using DirectoryLists = std::map<std::string, DescriptionList>;
+
+const DescriptionList& ListsOf(const std::string& directory, DirectoryLists& lists, WalkQueue& queue) {
+  const auto known = lists.find(directory);
+  if (known != lists.end()) return known->second;
+  std::vector<std::string> logLines;
+  const DescriptionList& read = lists[directory] = ReadDescriptionLists(directory, logLines);
+  for (const std::string& line : logLines) queue.AddLogLine(line);
+  return read;
+}
+
 // Adds to `searched` what the line searched, for the screen of exit 7.
 void HarvestDirectory(const std::string& line, const std::vector<platform::FileIdentity>& runFiles,
                       const std::vector<platform::TemporariesOf>& runTemporaries, std::vector<std::string>& searched,
-                      WalkQueue& queue) {
+                      DirectoryLists& lists, WalkQueue& queue) {
   const DirLine dir = ParseDirLine(line, platform::IsDirectory);
   searched.push_back(kSearchingIn + dir.SearchMask);
   queue.AddLogLine(searched.back());
+  const bool moreDescriptions = state::Settings.MoreDesc == 'Y';
+  const DescriptionList* list = moreDescriptions ? &ListsOf(DirectoryPart(dir.SearchMask), lists, queue) : nullptr;
   platform::DirectorySearch search(runFiles, runTemporaries);
   const std::string notSearched = WalkSearch(
       search, dir.SearchMask,
-      [&](const platform::DirectoryEntry& entry, const std::string& listed) { queue.AddEntry(entry, listed, dir); },
+      [&](const platform::DirectoryEntry& entry, const std::string& listed) {
+        // The lists are the area's own index, not files to offer: never listed.
+        if (list == nullptr)
+          queue.AddEntry(entry, listed, dir, nullptr);
+        else if (!IsDescriptionListName(entry.Name))
+          queue.AddEntry(entry, listed, dir, ListedDescription(*list, entry.Name));
+      },
       [&queue](const std::string& message) { queue.AddLogLine(message); });
   if (notSearched.empty()) return;
   queue.AddWarning(notSearched);
@@ -117,10 +140,11 @@ void HarvestDescriptions() {
   {
     const std::vector<platform::FileIdentity> runFiles = RunFiles();
     const std::vector<platform::TemporariesOf> runTemporaries = RunTemporaries();
+    DirectoryLists lists;
     WalkQueue queue(state::WorkerCount);
     while (!config.AtEnd()) {
       std::string line = config.ReadLine(kDirLineCapacity);
-      if (IsDirLine(line)) HarvestDirectory(line, runFiles, runTemporaries, searched, queue);
+      if (IsDirLine(line)) HarvestDirectory(line, runFiles, runTemporaries, searched, lists, queue);
     }
     queue.Finish();
   }

@@ -20,6 +20,7 @@ constexpr const char* kPkunzipSuffix = "/pkunzip";
 constexpr const char* kArjSuffix = "/arj";
 constexpr const char* kLhaSuffix = "/lha";
 constexpr const char* kAttribSuffix = "/attrib";
+constexpr const char* kXdizSuffix = "/xdiz";
 constexpr int kAttribWarningPause = 5000;
 constexpr const char* kNoArchiverScreen = "No archiver program found in the Dos \"PATH\" ! - Program halted!";
 constexpr const char* kNoArchiverLog = "No compressor found - Program halted!";
@@ -60,6 +61,7 @@ void DiscoverArchivers() {
                    console::Stamped(kNoArchiverLog)});
   }
 
+  programs.Xdiz = FindOnPath(kXdizSuffix);
   programs.Attrib = FindOnPath(kAttribSuffix);
   if (programs.Attrib.empty()) {
     console::ShowMessage({std::begin(kNoAttribScreen), std::end(kNoAttribScreen)});

@@ -11,8 +11,10 @@ namespace run {
 std::string FindOnPathIn(const std::string& pathValue, const std::string& suffix,
                          const std::function<bool(const std::string&)>& probe);
 
-// Fills ArchiverPrograms; halts with exit code 2 when no archiver is found and
-// warns (with a 5-second pause) when attrib is missing.
+// Fills ArchiverPrograms; halts with exit code 2 when none of pkunzip, arj and
+// lha is found and warns (with a 5-second pause) when attrib is missing. xdiz,
+// the archiver of the types ALLTYPES adds, is looked for too; without it those
+// types only get no description.
 void DiscoverArchivers();
 
 }  // namespace run

@@ -42,7 +42,10 @@ const char* const kValidationMessages[] = {
     "line \"Add_Real_Date\" not found or value is invalid - program halted!",
     "line \"ScanExt\" not found or value is invalid - program halted!",
     "line \"LzhExe\" not found or value is invalid - program halted!",
+    "line \"AllTypes\" value is invalid - program halted!",
+    "line \"MoreDesc\" value is invalid - program halted!",
 };
+constexpr int kLastRule = 13;
 
 // Blanks and tabs removed wherever they stand.
 std::string RemoveBlanks(const std::string& text) {
@@ -72,6 +75,16 @@ bool HoldsControlCharacter(const std::string& value) {
 char FirstCharacter(const std::string& text) { return text.empty() ? 0 : text[0]; }
 
 bool IsYesNo(char c) { return c == 'Y' || c == 'N'; }
+
+// An optional key that is absent (0) counts as N; present, it must be Y or N.
+bool IsOptionalYesNo(char c) { return c == 0 || IsYesNo(c); }
+
+// The first character of an optional key's value; '?' (invalid) for a value
+// that is empty or holds a control character, so that it is not taken as absent.
+char OptionalYesNo(const std::string& value, bool invalid) {
+  const char first = FirstCharacter(RemoveBlanks(value));
+  return invalid || first == 0 ? '?' : first;
+}
 
 // An optional sign, then decimal digits or "$" and hexadecimal digits.
 bool ParseWholeNumber(const std::string& text, long& value) {
@@ -142,6 +155,8 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
                                         {"LZHEXE", &SettingsRecord::LzhExe}};
   for (const YesNoKey& k : kYesNoKeys)
     if (key == k.key) s.*(k.field) = invalid ? 0 : FirstCharacter(RemoveBlanks(value));
+  if (key == "ALLTYPES") s.AllTypes = OptionalYesNo(value, invalid);
+  if (key == "MOREDESC") s.MoreDesc = OptionalYesNo(value, invalid);
 }
 
 void PadTextValues(SettingsRecord& s) {
@@ -164,10 +179,12 @@ int FirstFailedRule(const SettingsRecord& s) {
   if (!IsYesNo(s.AddRealDate)) return 9;
   if (!IsYesNo(s.ScanExt)) return 10;
   if (!IsYesNo(s.LzhExe)) return 11;
+  if (!IsOptionalYesNo(s.AllTypes)) return 12;
+  if (!IsOptionalYesNo(s.MoreDesc)) return 13;
   return 0;
 }
 
-const char* ValidationMessage(int rule) { return rule >= 1 && rule <= 11 ? kValidationMessages[rule] : ""; }
+const char* ValidationMessage(int rule) { return rule >= 1 && rule <= kLastRule ? kValidationMessages[rule] : ""; }
 
 void ReadConfiguration() {
   const std::string parameter = platform::FirstParam();

@@ -9,6 +9,9 @@ struct ArchiverProgramsRecord {
   std::string Arj;
   std::string Lha;
   std::string Attrib;
+  // The archiver of the types that ALLTYPES adds (RAR, 7Z, CAB, TAR...); a run
+  // without it gives those no description.
+  std::string Xdiz;
 };
 // Written by archiver discovery; read by the archiver invocation.
 extern ArchiverProgramsRecord ArchiverPrograms;

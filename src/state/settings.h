@@ -4,7 +4,7 @@
 
 namespace state {
 
-// The values of the configuration file's eleven keys. 0 and empty mean "not found".
+// The values of the configuration file's keys. 0 and empty mean "not found".
 struct SettingsRecord {
   uint8_t FirstCode = 0;    // FIRSTCODE, 74..80
   std::string Header;       // HEADER, ended by "." (padded once the file is read)
@@ -17,6 +17,10 @@ struct SettingsRecord {
   char AddRealDate = 0;     // ADD_REAL_DATE
   char ScanExt = 0;         // SCANEXT
   char LzhExe = 0;          // LZHEXE
+  // Optional keys: 0 when absent, which counts as 'N'; a present key must be
+  // 'Y' or 'N'.
+  char AllTypes = 0;        // ALLTYPES: RAR, 7Z, CAB and the TAR types read too
+  char MoreDesc = 0;        // MOREDESC: FILES.BBS, DESCRIPT.ION and FILE_ID.ANS read too
 };
 
 // Written once by the configuration reader; read by the run driver, the

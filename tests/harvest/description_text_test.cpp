@@ -16,17 +16,27 @@ using harvest::StripHighChars;
 namespace {
 
 // GatherDescription over a file holding exactly these bytes.
-std::string GatherFrom(const std::string& bytes) {
+std::string GatherFrom(const std::string& bytes, bool dropSauce = false) {
   char path[] = "/tmp/tarvell-diz-XXXXXX";
   int fd = mkstemp(path);
   close(fd);
   std::ofstream(path, std::ios::binary) << bytes;
   platform::TextFile file;
   file.OpenRead(path);
-  std::string text = GatherDescription(file);
+  std::string text = GatherDescription(file, dropSauce);
   file.Close();
   unlink(path);
   return text;
+}
+
+// A SAUCE record of 128 bytes with `comments` comment lines, and its comment
+// block before it.
+std::string Sauce(int comments) {
+  std::string record = "SAUCE00" + std::string("Title of the art") + std::string(128 - 23, ' ');
+  record[104] = static_cast<char>(comments);
+  std::string block;
+  if (comments > 0) block = "COMNT" + std::string(64 * comments, 'c');
+  return block + record;
 }
 
 TEST(DescriptionText, StripHighCharsKeepsCodesBelow176) {
@@ -128,6 +138,10 @@ TEST(DescriptionText, Utf8IsReadAsCp437) {
       // Every line of the file counts: one stray byte makes the whole file CP437.
       {"Caf\xc3\xa9\nna\xefve\n", " Caf\xa9 nave"},
       {"\xc3\xa9t\xc3\n", " \xa9t"},  // a cut sequence is not UTF-8 either
+      // The pictures CP437 draws at control bytes do not become those bytes,
+      // which would vanish or, for ←, an escape swallowing what follows.
+      {"\xc3\xa9 x\xe2\x86\x90[Hello world \xe2\x98\xba \xe2\x80\xa2 \xc2\xa7 \xc2\xb6\n",
+       " \x82 x<-[Hello world :) * ? ?"},
       // CP437 text stays as it is.
       {"caf\x82 \x9b" "5\r\n", " caf\x82 \x9b" "5"},
   };
@@ -173,6 +187,33 @@ TEST(DescriptionText, ReadingStopsAfter64KiB) {
   const std::size_t limit = harvest::kDescriptionReadLimit;
   std::string bytes = "\xc3\xa9t\xc3\xa9\n" + std::string(limit - 7, ' ') + "\xc3\xa9" + "tail\nnext\n";
   EXPECT_EQ(GatherFrom(bytes), " \x82t\x82");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DescriptionText, SauceIsNeverRead) {
+  EXPECT_EQ(harvest::SauceLength(""), 0u);
+  EXPECT_EQ(harvest::SauceLength("text" + Sauce(0)), 128u);
+  EXPECT_EQ(harvest::SauceLength("text" + Sauce(2)), 128u + 5 + 128);
+  EXPECT_EQ(harvest::SauceLength(Sauce(0) + "x"), 0u);  // not at the end: no record
+  std::string noBlock = "text" + Sauce(0);
+  noBlock[4 + 104] = 3;  // comment lines announced, no block before it
+  EXPECT_EQ(harvest::SauceLength(noBlock), 128u);
+
+  struct Case {
+    std::string bytes;
+    bool dropSauce;
+    std::string text;
+  } cases[] = {
+      {"Cool art\r\n\x1a" + Sauce(0), true, " Cool art"},      // the Ctrl-Z ends it anyway
+      {"Cool art\r\n" + Sauce(0), true, " Cool art"},           // no Ctrl-Z: the record is cut off
+      {"Cool art\r\n" + Sauce(1), true, " Cool art"},           // with its comment block
+      {"Cool art\r\nSAUCE00 is a word", true, " Cool art SAUCE00 is a word"},
+      {"Cool art\r\n" + Sauce(0), false, " Cool art " + CleanDescriptionLine(Sauce(0))},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GatherFrom(c.bytes, c.dropSauce), c.text) << c.bytes;
 }
 
 }  // namespace

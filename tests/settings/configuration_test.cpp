@@ -197,6 +197,33 @@ TEST(ConfigurationValidation, RulesInOrder) {
   }
 }
 
+TEST(ConfigurationValidation, OptionalKeys) {
+  // Absent they count as N; present they must be Y or N, like the other keys.
+  const SettingsRecord absent = Valid();
+  EXPECT_EQ(absent.AllTypes, 0);
+  EXPECT_EQ(absent.MoreDesc, 0);
+  struct Case {
+    std::string line;
+    int rule;
+  } cases[] = {
+      {"ALLTYPES = Y", 0},  {"ALLTYPES=N", 0},  {"alltypes = Y", 0}, {"ALLTYPES = y", 12},
+      {"ALLTYPES =", 12},   {"ALLTYPES = X", 12}, {WithNul("ALLTYPES = Y"), 12},
+      {"MOREDESC = Y", 0},  {"MOREDESC = N", 0}, {"MOREDESC =", 13}, {"MOREDESC = 1", 13},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = Valid();
+    ApplyConfigurationLine(c.line, s);
+    EXPECT_EQ(FirstFailedRule(s), c.rule) << c.line;
+  }
+  SettingsRecord both = Valid();
+  ApplyConfigurationLine("ALLTYPES = Y", both);
+  ApplyConfigurationLine("MOREDESC = Y", both);
+  EXPECT_EQ(both.AllTypes, 'Y');
+  EXPECT_EQ(both.MoreDesc, 'Y');
+  EXPECT_STREQ(settings::ValidationMessage(12), "line \"AllTypes\" value is invalid - program halted!");
+  EXPECT_STREQ(settings::ValidationMessage(13), "line \"MoreDesc\" value is invalid - program halted!");
+}
+
 TEST(ConfigurationValidation, Messages) {
   EXPECT_STREQ(settings::ValidationMessage(1), "line \"FirsCode\" not found or value is invalid - program halted!");
   EXPECT_STREQ(settings::ValidationMessage(9),
