@@ -5,6 +5,7 @@
 #include "harvest/description_text.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
+#include "state/archiver_programs.h"
 #include "state/description_file.h"
 #include "state/run_counters.h"
 #include "state/settings.h"
@@ -46,7 +47,8 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
 
 void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome) {
-  for (const std::string& line : outcome.LogLines) console::WriteTimed(line);
+  for (const std::string& line : outcome.LogLines)
+    if (!IsNotStartedMessage(line) || state::ArchiverStartFailures.insert(line).second) console::WriteTimed(line);
   if (outcome.IoError >= 0) platform::ReportIoFailure(outcome.IoError);
   state::ZipCount += outcome.Counts.Zip;
   state::ArjCount += outcome.Counts.Arj;

@@ -1,6 +1,8 @@
 #include "harvest/archiver_invocation.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "harvest/archive_name.h"
 #include "harvest/dir_line.h"
@@ -28,6 +30,7 @@ constexpr const char* kAnsiDescriptionName = "file_id.ans";
 constexpr const char* kAttribSwitch = "-r";
 constexpr const char* kUnknownCompressor = "unknow compressor for file ";
 constexpr const char* kTimedOut = "time limit passed, archiver ended: ";
+constexpr const char* kNotStarted = "archiver could not be started: ";
 constexpr const char* kTimeLimitVariable = "TARVELL_ARCHIVER_TIMEOUT";
 constexpr long kLongestTimeLimit = 86400;
 constexpr const char* kCurrentDirectoryPrefix = "./";
@@ -67,10 +70,18 @@ platform::ProgramCall ArchiverCall(const WorkPlace& place, const std::string& pr
 void RunInWorkDirectory(WorkPlace& place, const std::string& program, const Arguments& arguments,
                         platform::ChildStreams streams) {
   const platform::ProgramCall call = ArchiverCall(place, program, arguments, streams);
-  if (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker) != platform::ChildEnd::TimedOut)
-    return;
-  place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
-  platform::RemoveTree(DescriptionPath(place.Directory));
+  switch (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker)) {
+    case platform::ChildEnd::StartFailed:
+      place.LogLines.push_back(NotStartedMessage(program, std::strerror(errno)));
+      break;
+    case platform::ChildEnd::TimedOut:
+      place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
+      platform::RemoveTree(DescriptionPath(place.Directory));
+      break;
+    case platform::ChildEnd::Ended:
+    case platform::ChildEnd::NotStarted:
+      break;
+  }
 }
 }  // namespace
 
@@ -123,6 +134,12 @@ bool RunStages(const std::string& archivePath, const std::string& archiveExt, co
 std::string UnknownCompressorMessage(const std::string& paddedName) {
   return kUnknownCompressor + ("\"" + paddedName + "\"");
 }
+
+std::string NotStartedMessage(const std::string& program, const std::string& reason) {
+  return kNotStarted + platform::Printable(program) + " - " + reason;
+}
+
+bool IsNotStartedMessage(const std::string& line) { return line.compare(0, std::strlen(kNotStarted), kNotStarted) == 0; }
 
 void RunArchiver(WorkPlace& place, const std::string& program, const Arguments& arguments) {
   RunInWorkDirectory(place, program, arguments, platform::ChildStreams::Discarded);

@@ -23,11 +23,11 @@ struct ProgramCall {
 };
 
 enum class ChildEnd {
-  Ended,       // it ended (its exit code is not looked at)
-  NotStarted,  // an empty path, a program that cannot be started (also when its
-               // streams, signals or directory cannot be set up), or the
-               // children were ended
-  TimedOut,    // it outran the time limit and its group was ended
+  Ended,        // it ended (its exit code is not looked at)
+  NotStarted,   // an empty path, or the children were ended
+  StartFailed,  // the program could not be started (also when its streams,
+                // signals or directory could not be set up); errno tells why
+  TimedOut,     // it outran the time limit and its group was ended
 };
 
 // The children that run, one slot for each thread that runs them: their

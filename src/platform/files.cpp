@@ -55,7 +55,9 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool PathExists(const std::string& path) { return KindOf(path) != FileKind::Missing; }
+bool IsExecutableFile(const std::string& path) {
+  return KindOf(path) == FileKind::Regular && ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
 
 bool IsDirectory(const std::string& path) { return KindOf(path) == FileKind::Directory; }
 

@@ -8,6 +8,7 @@ uint16_t ArjCount = 0;
 uint16_t LzhCount = 0;
 
 ArchiverProgramsRecord ArchiverPrograms;
+std::set<std::string> ArchiverStartFailures;
 SettingsRecord Settings;
 
 platform::TextFile ConfigFile;
@@ -51,6 +52,7 @@ void ResetRunState() {
   StartSeconds = 0;
   ZipCount = ArjCount = LzhCount = 0;
   ArchiverPrograms = ArchiverProgramsRecord();
+  ArchiverStartFailures.clear();
   Settings = SettingsRecord();
   ConfigFile.TryClose();
   ConfigFileName.clear();
