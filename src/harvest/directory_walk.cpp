@@ -24,7 +24,6 @@ namespace {
 constexpr const char* kBeginSearching = "begin of file_id.diz searching...";
 constexpr const char* kEndSearching = "end of file_id.diz searching...";
 constexpr const char* kSearchingIn = "searching in ";
-constexpr const char* kNameTooLong = "name too long, not listed: ";
 constexpr const char* kNameUnfit = "name unfit for the list, not listed: ";
 constexpr const char* kNotSearched = "directory not searched: ";
 constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
@@ -99,22 +98,14 @@ std::string WalkSearch(platform::DirectoryListing& search, const std::string& se
                        const std::function<void(const platform::DirectoryEntry&, const std::string&)>& harvestEntry,
                        const std::function<void(const std::string&)>& logLine) {
   for (bool found = search.FindFirst(searchMask);; found = search.FindNext()) {
-    for (const std::string& name : search.PassedOver()) logLine(kNameTooLong + platform::Printable(name));
     if (!found) break;
     const platform::DirectoryEntry& entry = search.Entry();
     if (IsSkipped(entry)) continue;
     std::string listed;
-    switch (ListedName(entry.Name, listed)) {
-      case NameFitness::Fit:
-        harvestEntry(entry, listed);
-        break;
-      case NameFitness::TooLong:
-        logLine(kNameTooLong + platform::Printable(entry.Name));
-        break;
-      case NameFitness::Unfit:
-        logLine(kNameUnfit + platform::Printable(entry.Name));
-        break;
-    }
+    if (ListedName(entry.Name, listed) == NameFitness::Fit)
+      harvestEntry(entry, listed);
+    else
+      logLine(kNameUnfit + platform::Printable(entry.Name));
   }
   if (search.FailureReason().empty()) return std::string();
   const std::string line = NotSearchedLine(searchMask, search.FailureReason());

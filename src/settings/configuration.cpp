@@ -47,8 +47,9 @@ const char* const kValidationMessages[] = {
     "line \"LzhExe\" not found or value is invalid - program halted!",
     "line \"AllTypes\" value is invalid - program halted!",
     "line \"MoreDesc\" value is invalid - program halted!",
+    "line \"MaxFiles\" value is invalid - program halted!",
 };
-constexpr int kLastRule = 13;
+constexpr int kLastRule = 14;
 
 // Blanks and tabs removed wherever they stand.
 std::string RemoveBlanks(const std::string& text) {
@@ -164,6 +165,13 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
     if (key == k.key) s.*(k.field) = invalid ? 0 : FirstCharacter(RemoveBlanks(value));
   if (key == "ALLTYPES") s.AllTypes = OptionalYesNo(value, invalid);
   if (key == "MOREDESC") s.MoreDesc = OptionalYesNo(value, invalid);
+  if (key == "MAXFILES") {
+    long number = 0;
+    s.MaxFiles = !invalid && ParseWholeNumber(RemoveBlanks(value), number) && number >= 1 &&
+                         number <= state::kLargestMaxFiles
+                     ? static_cast<int32_t>(number)
+                     : 0;
+  }
 }
 
 void PadTextValues(SettingsRecord& s) {
@@ -188,6 +196,7 @@ int FirstFailedRule(const SettingsRecord& s) {
   if (!IsYesNo(s.LzhExe)) return 11;
   if (!IsOptionalYesNo(s.AllTypes)) return 12;
   if (!IsOptionalYesNo(s.MoreDesc)) return 13;
+  if (s.MaxFiles == 0) return 14;
   return 0;
 }
 
