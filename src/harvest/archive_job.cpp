@@ -20,8 +20,9 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   const std::string descriptionPath = DescriptionPath(place.Directory);
   platform::TextFile description;  // the probe leaves a file_id.diz with text open here
   const StageServices services{
-      [&place](const std::string& program, const std::vector<std::string>& arguments) {
-        RunArchiver(place, program, arguments);
+      // No archiver runs after a failure: the run ends when it is committed.
+      [&place, &failure](const std::string& program, const std::vector<std::string>& arguments) {
+        if (!failure.Failed()) RunArchiver(place, program, arguments);
       },
       [&descriptionPath, &description] { return ProbeDescriptionFile(descriptionPath, description); }};
   const std::string archivePath = ArchivePath(job.SearchMask, job.Name, state::RunDirectory);

@@ -36,7 +36,10 @@ std::string ArchivePath(const std::string& searchMask, const std::string& name, 
 
 // Runs an archiver in the work directory with its output discarded, ending it
 // past the time limit (logged, and whatever it left there is removed); an empty
-// path runs nothing, one that cannot be started is logged with the reason.
+// path runs nothing, one that cannot be started is logged with the reason. An
+// archiver that ends with a write-failure status (it could not write
+// file_id.diz: 100 no space, 101 quota, 102 I/O error) is an I/O failure with
+// that errno.
 void RunArchiver(WorkPlace& place, const std::string& program, const std::vector<std::string>& arguments);
 
 // The time limit of one archiver run in seconds: the whole number of seconds in

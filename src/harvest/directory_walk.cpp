@@ -28,9 +28,11 @@ constexpr const char* kNameUnfit = "name unfit for the list, not listed: ";
 constexpr const char* kNotSearched = "directory not searched: ";
 constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
 
+// A directory is never an archive, whatever its other attributes (read-only,
+// hidden) and also when a link leads to it.
 bool IsSkipped(const platform::DirectoryEntry& entry) {
-  return entry.Attribute == platform::kDirectoryAttribute || entry.Attribute == platform::kVolumeLabelAttribute ||
-         entry.Name == "." || entry.Name == "..";
+  return (entry.Attribute & platform::kDirectoryAttribute) != 0 ||
+         entry.Attribute == platform::kVolumeLabelAttribute || entry.Name == "." || entry.Name == "..";
 }
 
 // True when the closed catalogue holds no byte.
@@ -38,7 +40,7 @@ bool CatalogueIsEmpty() { return platform::FileSize(state::CatalogueFileName) ==
 
 // "directory not searched: " + the mask's directory + " - " + the reason.
 std::string NotSearchedLine(const std::string& searchMask, const std::string& reason) {
-  return kNotSearched + DirectoryPart(searchMask) + " - " + reason;
+  return kNotSearched + platform::Printable(DirectoryPart(searchMask)) + " - " + reason;
 }
 
 // The run's own files, which no search lists: the list being written, the list
@@ -83,7 +85,7 @@ void HarvestDirectory(const std::string& line, const std::vector<platform::FileI
                       const std::vector<platform::TemporariesOf>& runTemporaries, std::vector<std::string>& searched,
                       DirectoryLists& lists, WalkQueue& queue) {
   const DirLine dir = ParseDirLine(line, platform::IsDirectory);
-  searched.push_back(kSearchingIn + dir.SearchMask);
+  searched.push_back(kSearchingIn + platform::Printable(dir.SearchMask));
   queue.AddLogLine(searched.back());
   const bool moreDescriptions = state::Settings.MoreDesc == 'Y';
   const DescriptionList* list = moreDescriptions ? &ListsOf(DirectoryPart(dir.SearchMask), lists, queue) : nullptr;
