@@ -10,6 +10,7 @@
 #include "console/run_log.h"
 #include "harvest/cache_context.h"
 #include "platform/failure.h"
+#include "platform/temporaries.h"
 #include "state/run_counters.h"
 #include "state/settings.h"
 
@@ -246,6 +247,7 @@ void OpenDescriptionCache() {
   cache.ChangedBefore = state::StartTime - kRacyNanoseconds;
   const std::string context = CacheContext();
   ReadLastCache(context);
+  platform::RemoveAbandonedTemporaries(state::DescriptionCacheName);
   if (const int err = cache.Next.TryCreateFor(state::DescriptionCacheName)) {
     LogNotWritten(err);
     return;

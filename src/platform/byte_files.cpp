@@ -6,18 +6,13 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/temporaries.h"
 
 namespace platform {
 
 namespace {
 constexpr std::size_t kWriteBuffer = 64 * 1024;
-
-std::string TemporaryPattern(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return directory + "/." + base + ".XXXXXX";
-}
+constexpr mode_t kOwnerOnly = 0600;
 }  // namespace
 
 ReadableFile::~ReadableFile() { Close(); }
@@ -60,12 +55,21 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 
 int ReplacingFile::TryCreateFor(const std::string& path) {
   Discard();
-  std::string pattern = TemporaryPattern(path);
-  const int fd = ::mkostemp(&pattern[0], O_CLOEXEC);  // mode 0600
-  if (fd < 0) return errno;
+  // Made and locked like a temporary list, so that a later run knows it for
+  // a leftover only once this process has ended.
+  std::string temporary;
+  errno = 0;
+  if (!TryMakeTemporaryBeside(path, temporary)) return errno != 0 ? errno : EEXIST;
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 || ::fchmod(fd, kOwnerOnly) != 0) {
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temporary.c_str());
+    return err;
+  }
   fd_ = fd;
   path_ = path;
-  temporary_ = pattern;
+  temporary_ = temporary;
   error_ = 0;
   return 0;
 }

@@ -29,9 +29,9 @@ class ReadableFile {
 };
 
 // A new version of a file, written under a unique temporary name beside it
-// ("." + its base name + "." and six characters) that only the owner may read
-// or write, buffered, and put in the file's place only once it is whole and on
-// the disk. A failed write is kept (the later ones do nothing); nothing here
+// ("." + its base name + "." and six characters, locked while the process
+// lives, see temporaries.h) that only the owner may read or write, buffered,
+// and put in the file's place only once it is whole and on the disk. A failed write is kept (the later ones do nothing); nothing here
 // goes to the I/O failure hook.
 class ReplacingFile {
  public:

@@ -31,6 +31,7 @@ DescriptionCacheRecord DescriptionCache;
 platform::TextFile CatalogueFile;
 std::string CatalogueFileName;
 std::string CatalogueTarget;
+platform::DeviceOutput CatalogueOutput;
 
 WorkRecord ArchiverWork;
 std::string RunDirectory;
@@ -74,6 +75,7 @@ void ResetRunState() {
   CatalogueFile.TryClose();
   CatalogueFileName.clear();
   CatalogueTarget.clear();
+  CatalogueOutput.TryClose();
   ArchiverWork.Directory.clear();
   ArchiverWork.Archivers.Reset(1);
   RunDirectory.clear();
