@@ -14,20 +14,19 @@
 
 namespace harvest {
 
-namespace {
-// A file_id.diz in the archive wins over the directory's list.
-void UseListDescription(const ArchiveJob& job, ArchiveOutcome& outcome) {
+void AddListDescription(const ArchiveJob& job, ArchiveOutcome& outcome) {
+  // A file_id.diz in the archive wins over the directory's list.
   if (outcome.Source == DescriptionSource::Comment && job.HasListDescription) {
     outcome.Source = DescriptionSource::List;
     outcome.DescriptionText = job.ListDescription;
   }
 }
-}  // namespace
 
 ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   ArchiveOutcome outcome;
   platform::IoFailureCapture failure;
   place.LogLines.clear();
+  place.Transient = false;
   const std::string descriptionPath = DescriptionPath(place.Directory);
   platform::TextFile description;  // the probe leaves a file_id.diz with text open here
   const StageServices services{
@@ -47,8 +46,9 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
       if (!failure.Failed()) RemoveDescriptionFile(place);
     }
   }
-  UseListDescription(job, outcome);
+  AddListDescription(job, outcome);
   outcome.LogLines.swap(place.LogLines);
+  outcome.Transient = place.Transient;
   outcome.IoError = failure.Code();
   return outcome;
 }
@@ -63,7 +63,7 @@ ArchiveOutcome OutcomeFromReader(const ArchiveJob& job, const ReaderAnswer& answ
     outcome.Source = DescriptionSource::Archive;
     outcome.DescriptionText = GatherDescription(answer.Description, state::Settings.MoreDesc == 'Y');
   }
-  UseListDescription(job, outcome);
+  AddListDescription(job, outcome);
   return outcome;
 }
 

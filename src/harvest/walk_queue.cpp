@@ -5,6 +5,7 @@
 #include "console/run_log.h"
 #include "console/screen.h"
 #include "harvest/archive_name.h"
+#include "harvest/description_cache.h"
 #include "platform/channel.h"
 #include "platform/failure.h"
 #include "platform/signals.h"
@@ -74,6 +75,7 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
     return;
   }
   item.Outcome = std::make_unique<ArchiveOutcome>();
+  ArchiveOutcome* outcome = item.Outcome.get();
   ArchiveJob& job = item.Job;
   job.SearchMask = dir.SearchMask;
   job.Name = entry.Name;
@@ -81,13 +83,20 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   job.ArchiveExt = archiveExt;
   job.HasListDescription = listDescription != nullptr;
   if (listDescription != nullptr) job.ListDescription = *listDescription;
+  // The cache keeps what the archive gave; the list is read anew every run.
+  if (TakeCachedOutcome(entry, *outcome)) {
+    AddListDescription(job, *outcome);
+    Add(std::move(item), true);
+    return;
+  }
   const char format = ReaderFormat(archiveExt);
   while (order_.Waiting() >= window_) AwaitFront();
   if (format != 0)
     while (readers_.Active() && !readers_.HasRoom()) AwaitProgress();
-  const std::string archivePath = ArchivePath(item.Job.SearchMask, item.Job.Name, state::RunDirectory);
+  const std::string archivePath = ArchivePath(job.SearchMask, job.Name, state::RunDirectory);
   const std::size_t ticket = order_.Add(std::move(item), false);
   if (format == 0 || !readers_.Active() || !readers_.Send(ticket, archivePath, format)) SubmitToWorkers(ticket);
+  ShowFront();
 }
 
 void WalkQueue::SubmitToWorkers(std::size_t ticket) {
@@ -105,14 +114,14 @@ void WalkQueue::Finish() {
 void WalkQueue::Add(Item item, bool ready) {
   while (order_.Waiting() >= window_) AwaitFront();
   order_.Add(std::move(item), ready);
-  order_.CommitReady(Commit);
+  CommitReady();
 }
 
 // Waits until the front item is ready and commits what is; a break that comes
 // meanwhile is acted on at once.
 void WalkQueue::AwaitFront() {
   while (!order_.FrontReady()) AwaitProgress();
-  order_.CommitReady(Commit);
+  CommitReady();
 }
 
 void WalkQueue::AwaitProgress() {
@@ -142,6 +151,21 @@ void WalkQueue::TakeReaderResults() {
   }
 }
 
+void WalkQueue::CommitReady() {
+  order_.CommitReady(Commit);
+  ShowFront();
+}
+
+// The file whose archivers the list now waits for goes into the current-file
+// field at once, as in a serial run, where the name stands there while they run.
+void WalkQueue::ShowFront() {
+  if (order_.Waiting() == 0) return;
+  Item& front = order_.Front();
+  if (front.Of != Item::Kind::Entry || front.Shown) return;
+  console::ShowCurrentFile(front.Entry.Name);
+  front.Shown = true;
+}
+
 void WalkQueue::Commit(Item& item) {
   switch (item.Of) {
     case Item::Kind::LogLine:
@@ -151,8 +175,10 @@ void WalkQueue::Commit(Item& item) {
       console::ShowWarning(item.Line);
       break;
     case Item::Kind::Entry:
-      console::ShowCurrentFile(item.Entry.Name);
-      if (item.Selected) CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+      if (!item.Shown) console::ShowCurrentFile(item.Entry.Name);
+      if (!item.Selected) break;
+      CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+      KeepOutcome(item.Entry, *item.Outcome);
       break;
   }
 }

@@ -16,11 +16,12 @@ namespace harvest {
 // The walk's log lines and entries on their way to the log, the screen and the
 // catalogue. The archives go to the workers at once, several at a time; every
 // item is committed in the walk's order, so that what is written is what a
-// run with one worker writes. Each worker has a directory of its own in the
-// run's work directory. An archive whose one stage is the stand-in's goes to
-// a long-lived reader first, and to the workers only when the reader did not
-// answer it cleanly. While the queue lives, state::HarvestWorkers holds its
-// workers.
+// run with one worker writes. The screen's current-file field names the file
+// the list waits for: the oldest one handed out and not yet committed. Each
+// worker has a directory of its own in the run's work directory. An archive
+// whose one stage is the stand-in's goes to a long-lived reader first, and to
+// the workers only when the reader did not answer it cleanly. While the queue
+// lives, state::HarvestWorkers holds its workers.
 class WalkQueue {
  public:
   explicit WalkQueue(std::size_t workers);
@@ -47,6 +48,7 @@ class WalkQueue {
     std::string PaddedName;  // the listed name's
     std::string DirCode;
     bool Selected = false;
+    bool Shown = false;  // its name is in the screen's current-file field
     ArchiveJob Job;
     std::unique_ptr<ArchiveOutcome> Outcome;  // filled by a worker or from a reader's answer
   };
@@ -58,6 +60,8 @@ class WalkQueue {
   void AwaitProgress();
   void TakeReaderResults();
   void SubmitToWorkers(std::size_t ticket);
+  void CommitReady();
+  void ShowFront();
   static void Commit(Item& item);
 
   std::size_t window_;  // the most items on their way

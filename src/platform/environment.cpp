@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sched.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace platform {
@@ -31,6 +32,13 @@ std::string OwnProgramPath() {
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return std::string();
   return std::string(path, static_cast<std::size_t>(length));
 }
+
+std::string SystemRelease() {
+  utsname name{};
+  return ::uname(&name) == 0 ? std::string(name.release) : std::string();
+}
+
+std::string UserAndGroup() { return std::to_string(::getuid()) + ":" + std::to_string(::getgid()); }
 
 std::size_t ProcessorCount() {
   cpu_set_t set;

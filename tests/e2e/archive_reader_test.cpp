@@ -111,8 +111,9 @@ class ArchiveReaders : public ::testing::Test {
     }
     for (const std::string& name : box_.List("area"))
       if (name != "LINKED.ZIP") box_.SetDate("area/" + name, 1996, 5, 17);
-    // SORT = D with one date for all keeps the walk's order in the list.
-    box_.WriteFile("tarvell.cfg", ValidConfig({"SCANEXT = N", "LZHEXE = Y", "SORT = D", "DIR = area REA"}));
+    // SORT = D with one date for all keeps the walk's order in the list; no
+    // cache, so that every run meets the archives.
+    box_.WriteFile("tarvell.cfg", ValidConfig({"SCANEXT = N", "LZHEXE = Y", "SORT = D", "CACHE = N", "DIR = area REA"}));
   }
 
   void Shell(const std::string& command) const {
