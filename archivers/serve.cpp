@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +72,9 @@ bool AllowOnlyTheReading() {
                    SCMP_SYS(madvise), SCMP_SYS(mprotect), SCMP_SYS(futex), SCMP_SYS(getrandom),
                    SCMP_SYS(clock_gettime), SCMP_SYS(rt_sigreturn), SCMP_SYS(exit), SCMP_SYS(exit_group)})
     allow(call);
+#ifdef STANDIN_ADDRESS_SANITIZER
+  for (int call : {SCMP_SYS(sigaltstack), SCMP_SYS(gettid), SCMP_SYS(getpid)}) allow(call);
+#endif
   for (int call : {SCMP_SYS(open), SCMP_SYS(openat)})
     made = made && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), call, 0) == 0;
   made = made && seccomp_load(filter) == 0;
@@ -172,6 +176,10 @@ Outcome Read(int archive, char format, std::string* data) {
   return kCannotRead;
 }
 
+[[noreturn]] void End(int status) {
+  for (;;) syscall(SYS_exit_group, status);
+}
+
 }  // namespace
 
 int Serve() {
@@ -181,16 +189,18 @@ int Serve() {
   // used here: with UTC glibc does not try to open /etc/localtime for each.
   setenv("TZ", "UTC", 1);
   if (!ConfineReader()) return kNoConfinement;
+  // Once confined it ends with the bare system call: nothing is left to flush,
+  // and no exit handler (a sanitizer's leak check) runs into the filter.
   for (;;) {
     char format = 0;
     std::uint32_t number = 0;
     int archive = -1;
     bool ended = false;
-    if (!ReceiveRequest(&format, &number, &archive, &ended)) return ended ? kChannelEnded : kOutOfProtocol;
+    if (!ReceiveRequest(&format, &number, &archive, &ended)) End(ended ? kChannelEnded : kOutOfProtocol);
     std::string data;
     const Outcome outcome = toolsOnly ? kCannotRead : Read(archive, format, &data);
     close(archive);
-    if (!Answer(number, outcome, data)) return kChannelEnded;
+    if (!Answer(number, outcome, data)) End(kChannelEnded);
   }
 }
 
