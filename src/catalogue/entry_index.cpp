@@ -85,6 +85,7 @@ void BuildEntryIndex() {
       entry.DateKey = DateKeyOf(line, state::Settings.DateForm);
       entry.NameKey = NameKeyOf(line);
       entry.FirstRecord = entry.LastRecord = LineStore.Position();
+      entry.Number = EntryCount;
       entryBegun = true;
     }
     LineRecord record = MakeLineRecord(line);

@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "state/catalogue_file.h"
 #include "state/entry_index.h"
+#include "state/listed_entries.h"
 #include "state/settings.h"
 
 namespace catalogue {
@@ -34,6 +35,7 @@ void WriteSortedCatalogue() {
       LineStore.Read(reinterpret_cast<char*>(&record));
       state::CatalogueFile.WriteLine(LineOf(record));
     }
+    if (state::KeepListedEntries) state::ListOrder.push_back(entry.Number - 1);
     EntryIndex[slot].reset();
   }
   state::IndexInUse = false;

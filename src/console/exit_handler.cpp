@@ -52,10 +52,12 @@ void OnBreak(int signal) {
   ExitHandler(TerminationCause::Signal, signal);
 }
 
-// The files of the run that are no result: a list not yet complete (the last
-// good one stays) and the archivers' work directory.
+// The files of the run that are no result: a list or an output not yet
+// complete (the last good ones stay) and the archivers' work directory.
 void EraseWorkFiles() {
   if (!state::CatalogueTarget.empty()) platform::TryDeleteRegularFile(state::CatalogueFileName);
+  for (const state::OutputFileRecord& output : state::OutputFiles)
+    if (!output.Target.empty()) platform::TryDeleteRegularFile(output.FileName);
   platform::RemoveTree(state::ArchiverWork.Directory);
 }
 

@@ -38,7 +38,7 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   return outcome;
 }
 
-void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
+void CommitArchive(const platform::DirectoryEntry& entry, const std::string& listedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome) {
   for (const std::string& line : outcome.LogLines) console::WriteTimed(line);
   if (outcome.IoError >= 0) platform::ReportIoFailure(outcome.IoError);
@@ -46,9 +46,9 @@ void CommitArchive(const platform::DirectoryEntry& entry, const std::string& pad
   state::ArjCount += outcome.Counts.Arj;
   state::LzhCount += outcome.Counts.Lzh;
   if (outcome.Described)
-    WriteCatalogueEntry(entry, paddedName, dirCode, outcome.DescriptionText);
+    WriteCatalogueEntry(entry, listedName, dirCode, outcome.DescriptionText);
   else
-    WriteCatalogueEntry(entry, paddedName);
+    WriteCatalogueEntry(entry, listedName, dirCode);
 }
 
 }  // namespace harvest

@@ -34,8 +34,8 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place);
 
 // The main thread's part, in the walk's order: the log lines, then a failure
 // of the work ends the run as it would have there; else the counters and the
-// entry.
-void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
+// entry, under the name the list holds.
+void CommitArchive(const platform::DirectoryEntry& entry, const std::string& listedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome);
 
 }  // namespace harvest

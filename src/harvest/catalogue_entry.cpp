@@ -1,8 +1,12 @@
 #include "harvest/catalogue_entry.h"
 
+#include <utility>
+
 #include "console/run_log.h"
+#include "harvest/archive_name.h"
 #include "platform/short_text.h"
 #include "state/catalogue_file.h"
+#include "state/listed_entries.h"
 #include "state/run_log.h"
 #include "state/settings.h"
 
@@ -51,8 +55,20 @@ EntryDates DatesFor(const platform::DirectoryEntry& entry) {
   return dates;
 }
 
-void WriteLines(const std::vector<std::string>& lines) {
+// Writes the entry's lines and, for the outputs, keeps the entry.
+void WriteEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const std::string& dirCode,
+                const std::string& description, state::DescriptionSource source, std::vector<std::string> lines) {
   for (const std::string& line : lines) state::CatalogueFile.WriteLine(line);
+  if (!state::KeepListedEntries) return;
+  state::ListedEntries.push_back(
+      state::ListedEntry{listedName, entry.Size, entry.Time, dirCode, description, source, std::move(lines)});
+}
+
+// The COMMENT's own text, without the blanks that place it in the entry line.
+std::string CommentText(const std::string& comment) {
+  const std::size_t first = comment.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return comment.substr(first, comment.find_last_not_of(' ') + 1 - first);
 }
 }  // namespace
 
@@ -150,18 +166,21 @@ std::vector<std::string> WrapDescription(const std::string& entryStart, const st
   return lines;
 }
 
-void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName) {
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
+                         const std::string& dirCode) {
   const state::SettingsRecord& s = state::Settings;
   EntryDates dates = DatesFor(entry);
-  WriteLines(EntryWithoutDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), s.Comment,
+  WriteEntry(entry, listedName, dirCode, CommentText(s.Comment), state::DescriptionSource::Comment,
+             EntryWithoutDescription(EntryStart(PaddedName(listedName), entry.Size, dates.EntryDate), s.Comment,
                                      s.UnknownCode, s.FirstCode, dates.ArchiveDate));
 }
 
-void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName,
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
                          const std::string& dirCode, const std::string& descriptionText) {
   EntryDates dates = DatesFor(entry);
-  WriteLines(WrapDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), descriptionText, dirCode,
-                             state::Settings.FirstCode, dates.ArchiveDate));
+  WriteEntry(entry, listedName, dirCode, descriptionText, state::DescriptionSource::Archive,
+             WrapDescription(EntryStart(PaddedName(listedName), entry.Size, dates.EntryDate), descriptionText,
+                             dirCode, state::Settings.FirstCode, dates.ArchiveDate));
 }
 
 }  // namespace harvest

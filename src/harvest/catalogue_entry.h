@@ -7,11 +7,14 @@
 
 namespace harvest {
 
-// Appends the entry of one file to CatalogueFile, without description: the
-// entry line ends with Settings.Comment and Settings.UnknownCode.
-void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName);
+// Appends the entry of one file to CatalogueFile under its listed name, without
+// description: the entry line ends with Settings.Comment and
+// Settings.UnknownCode. While state::KeepListedEntries the entry is also kept,
+// with the code of its DIR line, for the outputs beside the list.
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
+                         const std::string& dirCode);
 // The same with the description text gathered from the file's file_id.diz.
-void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName,
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
                          const std::string& dirCode, const std::string& descriptionText);
 
 // The pure pieces of an entry. `firstCode` is Settings.FirstCode, the first

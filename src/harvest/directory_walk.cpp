@@ -5,14 +5,18 @@
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "harvest/archive_name.h"
+#include "harvest/code_page.h"
 #include "harvest/dir_line.h"
 #include "harvest/walk_queue.h"
+#include "platform/cp437_table.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
 #include "state/harvest_workers.h"
+#include "state/listed_entries.h"
+#include "state/output_files.h"
 #include "state/settings.h"
 #include "state/work_directory.h"
 
@@ -41,16 +45,26 @@ std::string NotSearchedLine(const std::string& searchMask, const std::string& re
 }
 
 // The run's own files, which no search lists: the list being written, the list
-// it replaces and the archivers' work directory. They are all in place before
-// the harvest, and none comes or goes during it.
+// it replaces, the outputs beside it and the archivers' work directory. They
+// are all in place before the harvest, and none comes or goes during it.
 std::vector<platform::FileIdentity> RunFiles() {
+  std::vector<const std::string*> names = {&state::CatalogueFileName, &state::CatalogueTarget,
+                                           &state::ArchiverWork.Directory};
+  for (const state::OutputFileRecord& output : state::OutputFiles) {
+    names.push_back(&output.FileName);
+    names.push_back(&output.Target);
+  }
   std::vector<platform::FileIdentity> files;
-  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::ArchiverWork.Directory}) {
+  for (const std::string* name : names) {
     platform::FileIdentity identity;
     if (platform::TryIdentify(*name, identity)) files.push_back(identity);
   }
   return files;
 }
+
+// A text of the configuration as UTF-8: as it stands when it is UTF-8, else
+// read as CP437.
+std::string Utf8Text(const std::string& text) { return IsValidUtf8(text) ? text : platform::Cp437ToUtf8(text); }
 
 // Adds to `searched` what the line searched, for the screen of exit 7.
 void HarvestDirectory(const std::string& line, const std::vector<platform::FileIdentity>& runFiles,
@@ -63,6 +77,8 @@ void HarvestDirectory(const std::string& line, const std::vector<platform::FileI
       search, dir.SearchMask,
       [&](const platform::DirectoryEntry& entry, const std::string& listed) { queue.AddEntry(entry, listed, dir); },
       [&queue](const std::string& message) { queue.AddLogLine(message); });
+  if (state::KeepListedEntries)
+    state::SearchedDirectories.push_back({Utf8Text(dir.SearchMask), dir.DirCode, Utf8Text(notSearched)});
   if (notSearched.empty()) return;
   queue.AddWarning(notSearched);
   searched.push_back(notSearched);

@@ -54,7 +54,7 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   Item item;
   item.Of = Item::Kind::Entry;
   item.Entry = entry;
-  item.PaddedName = PaddedName(listedName);
+  item.ListedName = listedName;
   item.DirCode = dir.DirCode;
   const std::string realPaddedName = PaddedName(entry.Name);
   const std::string archiveExt = ArchiveExt(realPaddedName);
@@ -103,7 +103,7 @@ void WalkQueue::Commit(Item& item) {
       break;
     case Item::Kind::Entry:
       console::ShowCurrentFile(item.Entry.Name);
-      if (item.Selected) CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+      if (item.Selected) CommitArchive(item.Entry, item.ListedName, item.DirCode, *item.Outcome);
       break;
   }
 }

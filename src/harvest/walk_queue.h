@@ -39,7 +39,7 @@ class WalkQueue {
     enum class Kind { LogLine, Warning, Entry } Of = Kind::LogLine;
     std::string Line;  // a log line or a warning
     platform::DirectoryEntry Entry;
-    std::string PaddedName;  // the listed name's
+    std::string ListedName;
     std::string DirCode;
     bool Selected = false;
     std::unique_ptr<ArchiveOutcome> Outcome;  // filled by a worker

@@ -10,6 +10,7 @@
 #include "console/run_log.h"
 #include "console/screen.h"
 #include "harvest/directory_walk.h"
+#include "outputs/output_writing.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -66,25 +67,54 @@ bool NamesARunFile(const std::string& name) {
                 {console::Stamped("Unable to create \"" + name + "\" - Program halted!")});
 }
 
-// The list is written under a temporary name beside the one it replaces (the
-// target of a link), so that the last good list stays until the new one is
-// whole. A FILE that is no regular file (a device, a FIFO) is written directly.
+// A file the run writes goes under a temporary name beside the one it replaces
+// (the target of a link), so that the last good one stays until the new one is
+// whole; one that is no regular file (a device, a FIFO) is written directly.
+// False when the temporary cannot be made or the old file cannot be written.
+bool TryPlaceOutput(const std::string& name, std::string& fileName, std::string& target) {
+  const std::string linkTarget = platform::LinkTarget(name);
+  const platform::FileKind kind = platform::KindOf(linkTarget);
+  if (kind != platform::FileKind::Regular && kind != platform::FileKind::Missing) {
+    fileName = name;
+    return true;
+  }
+  if (kind == platform::FileKind::Regular && !platform::CanWrite(linkTarget)) return false;
+  if (!platform::TryMakeTemporaryBeside(linkTarget, fileName)) return false;
+  target = linkTarget;
+  return true;
+}
+
 // Either way a list that cannot be written is refused here, before the harvest.
 void CreateCatalogue() {
   const std::string& name = state::Settings.OutputFile;
   if (NamesARunFile(name)) RefuseCatalogue(name);
-  const std::string target = platform::LinkTarget(name);
-  const platform::FileKind kind = platform::KindOf(target);
-  if (kind == platform::FileKind::Regular || kind == platform::FileKind::Missing) {
-    if (kind == platform::FileKind::Regular && !platform::CanWrite(target)) RefuseCatalogue(name);
-    std::string temporary;
-    if (!platform::TryMakeTemporaryBeside(target, temporary)) RefuseCatalogue(name);
-    state::CatalogueFileName = temporary;
-    state::CatalogueTarget = target;
-  } else {
-    state::CatalogueFileName = name;
-  }
+  if (!TryPlaceOutput(name, state::CatalogueFileName, state::CatalogueTarget)) RefuseCatalogue(name);
   if (!state::CatalogueFile.TryCreate(state::CatalogueFileName)) RefuseCatalogue(name);
+}
+
+// True when the two names lead to the same file, or will once it is made.
+bool SameTarget(const std::string& a, const std::string& b) {
+  return platform::SameFile(a, b) || platform::LinkTarget(a) == platform::LinkTarget(b);
+}
+
+// The outputs beside the list, each placed as the list is and refused as it
+// is, before the harvest; nor may one be the list or another output. Their
+// entries are kept from the harvest on only when one of them is written.
+void PrepareOutputs() {
+  const state::SettingsRecord& s = state::Settings;
+  const std::string* names[state::kOutputKinds] = {&s.Utf8File, &s.HtmlFile, &s.JsonFile, &s.NewFile};
+  for (int kind = 0; kind < state::kOutputKinds; ++kind) {
+    const std::string& name = *names[kind];
+    if (name.empty()) continue;
+    if (NamesARunFile(name) || SameTarget(name, s.OutputFile)) RefuseCatalogue(name);
+    for (int earlier = 0; earlier < kind; ++earlier)
+      if (!names[earlier]->empty() && SameTarget(name, *names[earlier])) RefuseCatalogue(name);
+    state::OutputFileRecord& output = state::OutputFiles[kind];
+    output.Name = name;
+    if (!TryPlaceOutput(name, output.FileName, output.Target)) RefuseCatalogue(name);
+    if (output.Target.empty() && !platform::CanWrite(output.FileName)) RefuseCatalogue(name);
+    state::KeepListedEntries = true;
+  }
 }
 
 // The archivers' private directory, in the working directory.
@@ -93,11 +123,18 @@ void MakeWorkDirectory() {
   state::ArchiverWork.Directory = platform::MakeUniqueDirectory(kWorkDirectoryPrefix);
 }
 
-// The complete list, on the disk, takes the place of the last one in one step.
+// The complete list, on the disk, takes the place of the last one in one step;
+// then each output takes the place of its last one.
 void CommitCatalogue() {
-  if (state::CatalogueTarget.empty()) return;
-  platform::ReplaceFile(state::CatalogueFileName, state::CatalogueTarget);
-  state::CatalogueTarget.clear();
+  if (!state::CatalogueTarget.empty()) {
+    platform::ReplaceFile(state::CatalogueFileName, state::CatalogueTarget);
+    state::CatalogueTarget.clear();
+  }
+  for (state::OutputFileRecord& output : state::OutputFiles) {
+    if (output.Target.empty()) continue;
+    platform::ReplaceFile(output.FileName, output.Target);
+    output.Target.clear();
+  }
 }
 
 [[noreturn]] void EndOfRun() {
@@ -149,7 +186,8 @@ void RunDriver(int argc, char** argv) {
   if (settings::WantsVersion()) settings::ShowVersion();
   state::ResetRunState();
   console::ArmExitHandler();
-  state::StartSeconds = ClockSeconds();
+  state::StartClock = platform::ReadClock();
+  state::StartSeconds = SecondsSinceMidnight(state::StartClock.Hour, state::StartClock.Minute, state::StartClock.Second);
   console::ClearScreen();
 
   OpenRunLog();
@@ -160,6 +198,7 @@ void RunDriver(int argc, char** argv) {
   settings::ReadConfiguration();
   settings::ReadWorkerCount();
   CreateCatalogue();
+  PrepareOutputs();
   MakeWorkDirectory();
   state::ConfigFile.OpenRead(state::ConfigFileName);
   console::DrawScreenHeader();
@@ -168,6 +207,7 @@ void RunDriver(int argc, char** argv) {
   catalogue::BuildEntryIndex();
   catalogue::SortEntryIndex();
   catalogue::WriteSortedCatalogue();
+  outputs::WriteOutputs();
   EndOfRun();
 }
 

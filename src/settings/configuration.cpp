@@ -42,7 +42,13 @@ const char* const kValidationMessages[] = {
     "line \"Add_Real_Date\" not found or value is invalid - program halted!",
     "line \"ScanExt\" not found or value is invalid - program halted!",
     "line \"LzhExe\" not found or value is invalid - program halted!",
+    "line \"Utf8File\" value is invalid - program halted!",
+    "line \"HtmlFile\" value is invalid - program halted!",
+    "line \"JsonFile\" value is invalid - program halted!",
+    "line \"NewDays\" not found or value is invalid - program halted!",
+    "line \"NewFile\" not found or value is invalid - program halted!",
 };
+constexpr int kRuleCount = sizeof kValidationMessages / sizeof kValidationMessages[0] - 1;
 
 // Blanks and tabs removed wherever they stand.
 std::string RemoveBlanks(const std::string& text) {
@@ -131,7 +137,24 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
     s.OutputFile = invalid ? std::string() : RemoveBlanks(value).substr(0, kOutputFileCapacity);
   } else if (key == "SORT") {
     s.SortMode = invalid ? std::string() : RemoveBlanks(value.substr(0, 3));
+  } else if (key == "NEWDAYS") {
+    long number = 0;
+    s.NewDays = !invalid && ParseWholeNumber(RemoveBlanks(value), number) && number >= 1 && number <= state::kMostNewDays
+                    ? static_cast<int32_t>(number)
+                    : -1;
   }
+  // The further outputs: a value with a control character is kept, for the
+  // validation to refuse; an empty one writes nothing.
+  struct OutputKey {
+    const char* key;
+    std::string SettingsRecord::*field;
+  };
+  static const OutputKey kOutputKeys[] = {{"UTF8FILE", &SettingsRecord::Utf8File},
+                                          {"HTMLFILE", &SettingsRecord::HtmlFile},
+                                          {"JSONFILE", &SettingsRecord::JsonFile},
+                                          {"NEWFILE", &SettingsRecord::NewFile}};
+  for (const OutputKey& k : kOutputKeys)
+    if (key == k.key) s.*(k.field) = RemoveBlanks(value).substr(0, kOutputFileCapacity);
   struct YesNoKey {
     const char* key;
     char SettingsRecord::*field;
@@ -164,10 +187,15 @@ int FirstFailedRule(const SettingsRecord& s) {
   if (!IsYesNo(s.AddRealDate)) return 9;
   if (!IsYesNo(s.ScanExt)) return 10;
   if (!IsYesNo(s.LzhExe)) return 11;
+  if (HoldsControlCharacter(s.Utf8File)) return 12;
+  if (HoldsControlCharacter(s.HtmlFile)) return 13;
+  if (HoldsControlCharacter(s.JsonFile)) return 14;
+  if (s.NewDays < 0 || (s.NewDays == 0 && !s.NewFile.empty())) return 15;
+  if (HoldsControlCharacter(s.NewFile) || (s.NewDays > 0 && s.NewFile.empty())) return 16;
   return 0;
 }
 
-const char* ValidationMessage(int rule) { return rule >= 1 && rule <= 11 ? kValidationMessages[rule] : ""; }
+const char* ValidationMessage(int rule) { return rule >= 1 && rule <= kRuleCount ? kValidationMessages[rule] : ""; }
 
 void ReadConfiguration() {
   const std::string parameter = platform::FirstParam();

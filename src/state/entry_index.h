@@ -24,6 +24,7 @@ struct IndexEntry {
   IndexKey NameKey;
   int32_t FirstRecord = 0;  // the entry line
   int32_t LastRecord = 0;   // the entry's last line
+  int32_t Number = 0;       // its place in the unsorted catalogue, from 1
 };
 
 // The entry index: slots 1 to kEntryIndexSize, filled 1 to EntryCount. Each

@@ -3,6 +3,7 @@
 namespace state {
 
 int32_t StartSeconds = 0;
+platform::ClockReading StartClock;
 uint16_t ZipCount = 0;
 uint16_t ArjCount = 0;
 uint16_t LzhCount = 0;
@@ -38,6 +39,12 @@ platform::RecordFile LineStore(sizeof(LineRecord));
 const char* const LineStoreName = "tarvell.tmp";
 bool LineStoreNamed = false;
 
+bool KeepListedEntries = false;
+std::vector<ListedEntry> ListedEntries;
+std::vector<int32_t> ListOrder;
+std::vector<SearchedDirectory> SearchedDirectories;
+std::array<OutputFileRecord, kOutputKinds> OutputFiles;
+
 void ReleaseEntries(int32_t first, int32_t last) {
   for (int32_t slot = first; slot <= last; ++slot) EntryIndex[slot].reset();
 }
@@ -48,6 +55,7 @@ void ReleaseHeldEntries() {
 
 void ResetRunState() {
   StartSeconds = 0;
+  StartClock = platform::ClockReading();
   ZipCount = ArjCount = LzhCount = 0;
   ArchiverPrograms = ArchiverProgramsRecord();
   Settings = SettingsRecord();
@@ -70,6 +78,11 @@ void ResetRunState() {
   IndexInUse = false;
   LineStore.TryClose();
   LineStoreNamed = false;
+  KeepListedEntries = false;
+  ListedEntries.clear();
+  ListOrder.clear();
+  SearchedDirectories.clear();
+  OutputFiles = {};
 }
 
 }  // namespace state

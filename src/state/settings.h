@@ -4,7 +4,10 @@
 
 namespace state {
 
-// The values of the configuration file's eleven keys. 0 and empty mean "not found".
+constexpr int32_t kMostNewDays = 36500;
+
+// The values of the configuration file's eleven keys and of the optional ones.
+// 0 and empty mean "not found".
 struct SettingsRecord {
   uint8_t FirstCode = 0;    // FIRSTCODE, 74..80
   std::string Header;       // HEADER, ended by "." (padded once the file is read)
@@ -17,6 +20,12 @@ struct SettingsRecord {
   char AddRealDate = 0;     // ADD_REAL_DATE
   char ScanExt = 0;         // SCANEXT
   char LzhExe = 0;          // LZHEXE
+  // Optional: the further outputs (empty: not written) and the age of a new file.
+  std::string Utf8File;  // UTF8FILE
+  std::string HtmlFile;  // HTMLFILE
+  std::string JsonFile;  // JSONFILE
+  std::string NewFile;   // NEWFILE, written with NEWDAYS
+  int32_t NewDays = 0;   // NEWDAYS, 1..kMostNewDays; -1: given but invalid
 };
 
 // Written once by the configuration reader; read by the run driver, the
