@@ -64,11 +64,12 @@ void WriteEntry(const platform::DirectoryEntry& entry, const std::string& listed
       state::ListedEntry{listedName, entry.Size, entry.Time, dirCode, description, source, std::move(lines)});
 }
 
-// The COMMENT's own text, without the blanks that place it in the entry line.
-std::string CommentText(const std::string& comment) {
-  const std::size_t first = comment.find_first_not_of(' ');
+// A description or the COMMENT without the blanks around it (the blank that
+// begins every gathered text, the padding of the COMMENT).
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return std::string();
-  return comment.substr(first, comment.find_last_not_of(' ') + 1 - first);
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 }  // namespace
 
@@ -170,7 +171,7 @@ void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::strin
                          const std::string& dirCode) {
   const state::SettingsRecord& s = state::Settings;
   EntryDates dates = DatesFor(entry);
-  WriteEntry(entry, listedName, dirCode, CommentText(s.Comment), state::DescriptionSource::Comment,
+  WriteEntry(entry, listedName, dirCode, Trimmed(s.Comment), state::DescriptionSource::Comment,
              EntryWithoutDescription(EntryStart(PaddedName(listedName), entry.Size, dates.EntryDate), s.Comment,
                                      s.UnknownCode, s.FirstCode, dates.ArchiveDate));
 }
@@ -178,7 +179,7 @@ void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::strin
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
                          const std::string& dirCode, const std::string& descriptionText) {
   EntryDates dates = DatesFor(entry);
-  WriteEntry(entry, listedName, dirCode, descriptionText, state::DescriptionSource::Archive,
+  WriteEntry(entry, listedName, dirCode, Trimmed(descriptionText), state::DescriptionSource::Archive,
              WrapDescription(EntryStart(PaddedName(listedName), entry.Size, dates.EntryDate), descriptionText,
                              dirCode, state::Settings.FirstCode, dates.ArchiveDate));
 }

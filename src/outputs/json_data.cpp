@@ -35,7 +35,7 @@ Json DirectoryObject(const state::SearchedDirectory& directory) {
   Json object{{"mask", directory.SearchMask},
               {"area", Cp437ToUtf8(directory.AreaCode)},
               {"searched", directory.NotSearched.empty()}};
-  if (!directory.NotSearched.empty()) object["reason"] = directory.NotSearched;
+  if (!directory.NotSearched.empty()) object["message"] = directory.NotSearched;
   return object;
 }
 }  // namespace

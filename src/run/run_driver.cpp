@@ -92,11 +92,6 @@ void CreateCatalogue() {
   if (!state::CatalogueFile.TryCreate(state::CatalogueFileName)) RefuseCatalogue(name);
 }
 
-// True when the two names lead to the same file, or will once it is made.
-bool SameTarget(const std::string& a, const std::string& b) {
-  return platform::SameFile(a, b) || platform::LinkTarget(a) == platform::LinkTarget(b);
-}
-
 // The outputs beside the list, each placed as the list is and refused as it
 // is, before the harvest; nor may one be the list or another output. Their
 // entries are kept from the harvest on only when one of them is written.
@@ -106,9 +101,9 @@ void PrepareOutputs() {
   for (int kind = 0; kind < state::kOutputKinds; ++kind) {
     const std::string& name = *names[kind];
     if (name.empty()) continue;
-    if (NamesARunFile(name) || SameTarget(name, s.OutputFile)) RefuseCatalogue(name);
+    if (NamesARunFile(name) || platform::SamePlace(name, s.OutputFile)) RefuseCatalogue(name);
     for (int earlier = 0; earlier < kind; ++earlier)
-      if (!names[earlier]->empty() && SameTarget(name, *names[earlier])) RefuseCatalogue(name);
+      if (!names[earlier]->empty() && platform::SamePlace(name, *names[earlier])) RefuseCatalogue(name);
     state::OutputFileRecord& output = state::OutputFiles[kind];
     output.Name = name;
     if (!TryPlaceOutput(name, output.FileName, output.Target)) RefuseCatalogue(name);
