@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <map>
@@ -72,19 +73,45 @@ InProcess ListAndFetch(archive* reader, std::string* data) {
   return InProcess::Taken;
 }
 
-}  // namespace
-
-InProcess ReadInProcess(int fd, ArchiveFormat format, std::string* data) {
+archive* OpenReader(int fd, ArchiveFormat format) {
   archive* reader = archive_read_new();
-  if (reader == nullptr) return InProcess::Unreadable;
+  if (reader == nullptr) return nullptr;
   if (format == ArchiveFormat::Zip)
     archive_read_support_format_zip_seekable(reader);  // the central directory, found after a stub too
   else
     archive_read_support_format_lha(reader);
-  InProcess outcome = InProcess::Unreadable;
-  if (archive_read_open_fd(reader, fd, 65536) == ARCHIVE_OK) outcome = ListAndFetch(reader, data);
+  if (archive_read_open_fd(reader, fd, 65536) == ARCHIVE_OK) return reader;
+  archive_read_free(reader);
+  return nullptr;
+}
+
+}  // namespace
+
+InProcess ReadInProcess(int fd, ArchiveFormat format, std::string* data) {
+  archive* reader = OpenReader(fd, format);
+  if (reader == nullptr) return InProcess::Unreadable;
+  const InProcess outcome = ListAndFetch(reader, data);
   archive_read_free(reader);
   return outcome;
+}
+
+bool PlainPathsOnly(int fd, ArchiveFormat format) {
+  if (lseek(fd, 0, SEEK_SET) != 0) return false;
+  archive* reader = OpenReader(fd, format);
+  if (reader == nullptr) return false;
+  bool plain = true;
+  for (;;) {
+    archive_entry* entry = nullptr;
+    const int status = archive_read_next_header(reader, &entry);
+    if (status == ARCHIVE_EOF) break;
+    const char* path = status < ARCHIVE_WARN ? nullptr : archive_entry_pathname(entry);
+    if (path == nullptr || !PlainPath(path)) {
+      plain = false;
+      break;
+    }
+  }
+  archive_read_free(reader);
+  return plain;
 }
 
 }  // namespace standin

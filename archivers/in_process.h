@@ -17,4 +17,10 @@ enum class InProcess {
 // after a program stub (a self-extractor) is found too.
 InProcess ReadInProcess(int fd, ArchiveFormat format, std::string* data);
 
+// Whether every member of the archive open on `fd`, read as `format` from the
+// start of the file, has a plain path (PlainPath): only the headers are read,
+// so archives whose data libarchive cannot decode are checked too. False when
+// the headers cannot be read.
+bool PlainPathsOnly(int fd, ArchiveFormat format);
+
 }  // namespace standin

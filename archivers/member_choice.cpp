@@ -85,6 +85,8 @@ std::optional<std::size_t> Taken(std::optional<std::size_t> level) {
 
 bool IsDescriptionName(std::string_view name) { return SameLetters(name, kDescriptionName); }
 
+bool PlainPath(std::string_view path) { return SplitPath(path).safe; }
+
 bool MayBeChosen(const ListedMember& member) {
   const PathParts split = SplitPath(member.path);
   if (!split.safe || split.parts.size() > 2) return false;

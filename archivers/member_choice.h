@@ -36,6 +36,9 @@ bool IsDescriptionName(std::string_view name);
 // bytes, or nothing is taken. Paths with empty, "." or ".." parts never count.
 std::optional<std::size_t> ChooseMember(const std::vector<ListedMember>& members);
 
+// A path with no empty, "." or ".." part (so neither absolute nor climbing).
+bool PlainPath(std::string_view path);
+
 // A member that ChooseMember could pick: a description name at the top level
 // or one directory down. Readers that must fetch data as they list use it.
 bool MayBeChosen(const ListedMember& member);

@@ -5,8 +5,10 @@
 #include "harvest/description_text.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
+#include "state/archiver_programs.h"
 #include "state/description_file.h"
 #include "state/run_counters.h"
+#include "state/settings.h"
 #include "state/work_directory.h"
 
 namespace harvest {
@@ -18,8 +20,9 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   const std::string descriptionPath = DescriptionPath(place.Directory);
   platform::TextFile description;  // the probe leaves a file_id.diz with text open here
   const StageServices services{
-      [&place](const std::string& program, const std::vector<std::string>& arguments) {
-        RunArchiver(place, program, arguments);
+      // No archiver runs after a failure: the run ends when it is committed.
+      [&place, &failure](const std::string& program, const std::vector<std::string>& arguments) {
+        if (!failure.Failed()) RunArchiver(place, program, arguments);
       },
       [&descriptionPath, &description] { return ProbeDescriptionFile(descriptionPath, description); }};
   const std::string archivePath = ArchivePath(job.SearchMask, job.Name, state::RunDirectory);
@@ -27,11 +30,16 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   if (!failure.Failed()) {
     if (!taken) place.LogLines.push_back(UnknownCompressorMessage(job.PaddedName));
     if (description.IsOpen()) {
-      outcome.Described = true;
-      outcome.DescriptionText = GatherDescription(description);
+      outcome.Source = DescriptionSource::Archive;
+      outcome.DescriptionText = GatherDescription(description, state::Settings.MoreDesc == 'Y');
       description.Close();
       if (!failure.Failed()) RemoveDescriptionFile(place);
     }
+  }
+  // A file_id.diz in the archive wins over the directory's list.
+  if (outcome.Source == DescriptionSource::Comment && job.HasListDescription) {
+    outcome.Source = DescriptionSource::List;
+    outcome.DescriptionText = job.ListDescription;
   }
   outcome.LogLines.swap(place.LogLines);
   outcome.IoError = failure.Code();
@@ -40,13 +48,14 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
 
 void CommitArchive(const platform::DirectoryEntry& entry, const std::string& listedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome) {
-  for (const std::string& line : outcome.LogLines) console::WriteTimed(line);
+  for (const std::string& line : outcome.LogLines)
+    if (!IsNotStartedMessage(line) || state::ArchiverStartFailures.insert(line).second) console::WriteTimed(line);
   if (outcome.IoError >= 0) platform::ReportIoFailure(outcome.IoError);
   state::ZipCount += outcome.Counts.Zip;
   state::ArjCount += outcome.Counts.Arj;
   state::LzhCount += outcome.Counts.Lzh;
-  if (outcome.Described)
-    WriteCatalogueEntry(entry, listedName, dirCode, outcome.DescriptionText);
+  if (outcome.Source != DescriptionSource::Comment)
+    WriteCatalogueEntry(entry, listedName, dirCode, outcome.DescriptionText, outcome.Source);
   else
     WriteCatalogueEntry(entry, listedName, dirCode);
 }

@@ -4,6 +4,7 @@
 
 #include "harvest/archiver_invocation.h"
 #include "platform/dir_search.h"
+#include "state/listed_entries.h"
 
 namespace harvest {
 
@@ -13,15 +14,23 @@ struct ArchiveJob {
   std::string Name;  // as stored
   std::string PaddedName;
   std::string ArchiveExt;
+  // With MOREDESC Y: the file's description in its directory's FILES.BBS or
+  // DESCRIPT.ION, taken when the archive gives none (HasListDescription).
+  bool HasListDescription = false;
+  std::string ListDescription;
 };
+
+// Where an entry's description came from (the archive: its file_id.diz, or
+// FILE_ID.ANS).
+using state::DescriptionSource;
 
 // What the archivers gave for one file: everything the serial harvest would
 // have written for it, kept for the main thread to commit in the walk's order.
 struct ArchiveOutcome {
   ArchiverCounts Counts;
   std::vector<std::string> LogLines;  // timed log lines, in their order
-  bool Described = false;             // a file_id.diz was read
-  std::string DescriptionText;
+  DescriptionSource Source = DescriptionSource::Comment;
+  std::string DescriptionText;        // when Source is not Comment
   int IoError = -1;  // the code of the operation that failed and ended the work; -1: none
 };
 

@@ -9,6 +9,20 @@ namespace harvest {
 namespace {
 constexpr std::size_t kExtLength = 3;
 const char* const kSelectedTypes[] = {"EXE", "ZIP", "ARJ", "SDN", "LZH", "LHA"};
+const char* const kOtherTypes[] = {"RAR", "7Z", "CAB", "TAR", "TGZ", "TBZ", "TBZ2", "TXZ", "TZST"};
+const char* const kOtherTwoPartTypes[] = {"TAR.GZ", "TAR.BZ2", "TAR.XZ", "TAR.ZST"};
+
+// What follows the `stops`-th full stop from the end, in capitals; empty when
+// the name has fewer.
+std::string TypeAfterStop(const std::string& name, int stops) {
+  std::size_t at = std::string::npos;
+  for (int i = 0; i < stops; ++i) {
+    if (at == 0) return std::string();
+    at = name.rfind('.', at == std::string::npos ? at : at - 1);
+    if (at == std::string::npos) return std::string();
+  }
+  return platform::UpperCase(name.substr(at + 1));
+}
 
 bool HoldsControlCharacter(const std::string& text) {
   for (char c : text)
@@ -43,13 +57,23 @@ bool IsSelected(const std::string& archiveExt, char scanExt) {
   return false;
 }
 
+bool IsOtherArchiveType(const std::string& name) {
+  const std::string type = TypeAfterStop(name, 1);
+  for (const char* other : kOtherTypes)
+    if (type == other) return true;
+  const std::string twoPart = TypeAfterStop(name, 2);
+  for (const char* other : kOtherTwoPartTypes)
+    if (twoPart == other) return true;
+  return false;
+}
+
 NameFitness ListedName(const std::string& name, std::string& listed) {
   listed = name;
   if (name.empty() || name[0] == ' ' || HoldsControlCharacter(name)) return NameFitness::Unfit;
   // Bytes that are not UTF-8 are CP437 already, as in a DOS-made area.
   if (HoldsNonAscii(name) && IsValidUtf8(name) && !Utf8ToCp437Exactly(name, listed)) return NameFitness::Unfit;
   if (HoldsControlCharacter(listed)) return NameFitness::Unfit;  // a control picture such as U+263A
-  return listed.size() > platform::kLongestEntryName ? NameFitness::TooLong : NameFitness::Fit;
+  return NameFitness::Fit;
 }
 
 }  // namespace harvest

@@ -1,10 +1,14 @@
 #include "harvest/archiver_invocation.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
+#include "harvest/archive_name.h"
 #include "harvest/dir_line.h"
 #include "platform/child_process.h"
 #include "platform/environment.h"
+#include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
 #include "platform/text_file.h"
@@ -21,12 +25,24 @@ using Arguments = std::vector<std::string>;
 namespace {
 constexpr const char* kArjSwitches[] = {"e", "-he", "-y"};
 constexpr const char* kLhaSwitch = "e";
+// Named after file_id.diz when MOREDESC is Y: an archive without file_id.diz
+// may describe itself in FILE_ID.ANS, which the archiver then leaves as file_id.diz.
+constexpr const char* kAnsiDescriptionName = "file_id.ans";
 constexpr const char* kAttribSwitch = "-r";
 constexpr const char* kUnknownCompressor = "unknow compressor for file ";
 constexpr const char* kTimedOut = "time limit passed, archiver ended: ";
+constexpr const char* kNotStarted = "archiver could not be started: ";
 constexpr const char* kTimeLimitVariable = "TARVELL_ARCHIVER_TIMEOUT";
 constexpr long kLongestTimeLimit = 86400;
 constexpr const char* kCurrentDirectoryPrefix = "./";
+
+// The exit statuses with which an archiver says that it could not write
+// file_id.diz, each with the errno it stands for (archivers/README.md).
+struct WriteFailureStatus {
+  int Status;
+  int Errno;
+};
+constexpr WriteFailureStatus kWriteFailures[] = {{100, ENOSPC}, {101, EDQUOT}, {102, EIO}};
 
 // One stage: an archive of a known type is counted before the run, an EXE file
 // only under the archiver that gave its description. True when file_id.diz is
@@ -59,14 +75,24 @@ platform::ProgramCall ArchiverCall(const WorkPlace& place, const std::string& pr
 }
 
 // Runs the program in the work directory; past the time limit it is logged and
-// what it left there is no description.
-void RunInWorkDirectory(WorkPlace& place, const std::string& program, const Arguments& arguments,
-                        platform::ChildStreams streams) {
+// what it left there is no description. Gives the status it exited with, or -1.
+int RunInWorkDirectory(WorkPlace& place, const std::string& program, const Arguments& arguments,
+                       platform::ChildStreams streams) {
   const platform::ProgramCall call = ArchiverCall(place, program, arguments, streams);
-  if (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker) != platform::ChildEnd::TimedOut)
-    return;
-  place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
-  platform::RemoveTree(DescriptionPath(place.Directory));
+  int status = -1;
+  switch (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker, &status)) {
+    case platform::ChildEnd::StartFailed:
+      place.LogLines.push_back(NotStartedMessage(program, std::strerror(errno)));
+      break;
+    case platform::ChildEnd::TimedOut:
+      place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
+      platform::RemoveTree(DescriptionPath(place.Directory));
+      break;
+    case platform::ChildEnd::Ended:
+    case platform::ChildEnd::NotStarted:
+      break;
+  }
+  return status;
 }
 }  // namespace
 
@@ -82,23 +108,36 @@ bool RunStages(const std::string& archivePath, const std::string& archiveExt, co
   const std::string type = platform::UpperCase(archiveExt);
   const bool isExe = type == "EXE";
   const state::ArchiverProgramsRecord& programs = state::ArchiverPrograms;
+  // The member names every archiver is given, after the switches and the archive.
+  Arguments members = {DescriptionFileName};
+  if (state::Settings.MoreDesc == 'Y') members.push_back(kAnsiDescriptionName);
+  const auto call = [&](Arguments arguments) {
+    arguments.insert(arguments.end(), members.begin(), members.end());
+    return arguments;
+  };
 
   if (type == "ARJ" || type == "SDN" || isExe) {
     Arguments arj(std::begin(kArjSwitches), std::end(kArjSwitches));
-    arj.insert(arj.end(), {archivePath, DescriptionFileName});
-    if (RunStage(counts.Arj, programs.Arj, arj, isExe, services)) return true;
+    arj.push_back(archivePath);
+    if (RunStage(counts.Arj, programs.Arj, call(arj), isExe, services)) return true;
     if (type == "ARJ") return true;
     if (type == "SDN") return false;
   }
   if (type == "LZH" || type == "LHA" || (isExe && state::Settings.LzhExe == 'Y')) {
-    if (RunStage(counts.Lzh, programs.Lha, {kLhaSwitch, archivePath, DescriptionFileName}, isExe, services))
-      return true;
+    if (RunStage(counts.Lzh, programs.Lha, call({kLhaSwitch, archivePath}), isExe, services)) return true;
     if (!isExe) return true;
   }
   if (type == "ZIP" || isExe) {
-    if (RunStage(counts.Zip, programs.Pkunzip, {archivePath, DescriptionFileName}, isExe, services))
-      return true;
+    if (RunStage(counts.Zip, programs.Pkunzip, call({archivePath}), isExe, services)) return true;
     if (type == "ZIP") return true;
+  }
+  // With ALLTYPES Y: RAR, 7Z, CAB and the TARs, and an EXE that none of the
+  // others took (a RAR or 7Z self-extractor). Counted under none of the three.
+  const std::string name = archivePath.substr(archivePath.rfind('/') + 1);
+  const bool otherType = IsOtherArchiveType(name);
+  if (state::Settings.AllTypes == 'Y' && (otherType || isExe)) {
+    services.RunArchiver(programs.Xdiz, call({archivePath}));
+    if (services.ProbeDescriptionFile() || otherType) return true;
   }
   return false;
 }
@@ -107,8 +146,16 @@ std::string UnknownCompressorMessage(const std::string& paddedName) {
   return kUnknownCompressor + ("\"" + paddedName + "\"");
 }
 
+std::string NotStartedMessage(const std::string& program, const std::string& reason) {
+  return kNotStarted + platform::Printable(program) + " - " + reason;
+}
+
+bool IsNotStartedMessage(const std::string& line) { return line.compare(0, std::strlen(kNotStarted), kNotStarted) == 0; }
+
 void RunArchiver(WorkPlace& place, const std::string& program, const Arguments& arguments) {
-  RunInWorkDirectory(place, program, arguments, platform::ChildStreams::Discarded);
+  const int status = RunInWorkDirectory(place, program, arguments, platform::ChildStreams::Discarded);
+  for (const WriteFailureStatus& failure : kWriteFailures)
+    if (status == failure.Status) platform::ReportIoFailure(failure.Errno);
 }
 
 int TimeLimitFrom(const std::string& value) {

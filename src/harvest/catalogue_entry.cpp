@@ -55,9 +55,12 @@ EntryDates DatesFor(const platform::DirectoryEntry& entry) {
   return dates;
 }
 
-// Writes the entry's lines and, for the outputs, keeps the entry.
+// Writes the entry's lines, under its long-name line when it has one, and, for
+// the outputs, keeps the entry.
 void WriteEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const std::string& dirCode,
                 const std::string& description, state::DescriptionSource source, std::vector<std::string> lines) {
+  const std::string paddedName = PaddedName(listedName);
+  if (NeedsLongNameLine(paddedName)) lines.insert(lines.begin(), paddedName);
   for (const std::string& line : lines) state::CatalogueFile.WriteLine(line);
   if (!state::KeepListedEntries) return;
   state::ListedEntries.push_back(
@@ -95,8 +98,12 @@ std::string SizeText(int64_t size) {
   return text;
 }
 
+bool NeedsLongNameLine(const std::string& paddedName) { return paddedName.size() > platform::kLongestEntryName; }
+
 std::string EntryStart(const std::string& paddedName, int64_t size, const std::string& entryDate) {
-  return paddedName + platform::Padded(platform::RightAligned(SizeText(size), kSizeColumns), kSizeAndBlanksColumns) +
+  const std::string nameColumn =
+      NeedsLongNameLine(paddedName) ? std::string(platform::kLongestEntryName, ' ') : paddedName;
+  return nameColumn + platform::Padded(platform::RightAligned(SizeText(size), kSizeColumns), kSizeAndBlanksColumns) +
          entryDate;
 }
 
@@ -177,9 +184,10 @@ void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::strin
 }
 
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
-                         const std::string& dirCode, const std::string& descriptionText) {
+                         const std::string& dirCode, const std::string& descriptionText,
+                         state::DescriptionSource source) {
   EntryDates dates = DatesFor(entry);
-  WriteEntry(entry, listedName, dirCode, Trimmed(descriptionText), state::DescriptionSource::Archive,
+  WriteEntry(entry, listedName, dirCode, Trimmed(descriptionText), source,
              WrapDescription(EntryStart(PaddedName(listedName), entry.Size, dates.EntryDate), descriptionText,
                              dirCode, state::Settings.FirstCode, dates.ArchiveDate));
 }

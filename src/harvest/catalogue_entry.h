@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dir_search.h"
+#include "state/listed_entries.h"
 
 namespace harvest {
 
@@ -13,9 +14,10 @@ namespace harvest {
 // with the code of its DIR line, for the outputs beside the list.
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
                          const std::string& dirCode);
-// The same with the description text gathered from the file's file_id.diz.
+// The same with the description text gathered for the file, and where it came from.
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
-                         const std::string& dirCode, const std::string& descriptionText);
+                         const std::string& dirCode, const std::string& descriptionText,
+                         state::DescriptionSource source);
 
 // The pure pieces of an entry. `firstCode` is Settings.FirstCode, the first
 // column of the three-character code; the entry line holds firstCode - 35
@@ -36,8 +38,14 @@ std::string ArchiveDateLine(const std::string& archiveDate, int firstCode);
 std::string SizeText(int64_t size);
 
 // Name, size right-aligned in 9 columns, two blanks (one after a size of 10
-// characters), entry date: the first 31 columns of every entry line.
+// characters), entry date: the first 31 columns of every entry line. A name
+// longer than its 12 columns leaves them blank: it stands on its long-name line.
 std::string EntryStart(const std::string& paddedName, int64_t size, const std::string& entryDate);
+
+// A name longer than the 12-character name column goes, whole, on a line of its
+// own right above the entry line: the long-name line. It is never cut, so it may
+// be longer than the other lines.
+bool NeedsLongNameLine(const std::string& paddedName);
 
 // The lines of an entry without description.
 std::vector<std::string> EntryWithoutDescription(const std::string& entryStart, const std::string& comment,

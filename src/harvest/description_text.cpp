@@ -12,6 +12,14 @@ constexpr unsigned char kFirstHighChar = 176;
 constexpr char kTab = '\t';
 constexpr char kEscape = 27;
 constexpr char kControlSequenceStart = '[';
+constexpr const char* kSauceId = "SAUCE00";
+constexpr const char* kSauceCommentId = "COMNT";
+constexpr std::size_t kSauceRecord = 128;
+constexpr std::size_t kSauceCommentsAt = 104;  // the number of comment lines
+constexpr std::size_t kSauceCommentLine = 64;
+constexpr std::size_t kSauceCommentIdLength = 5;
+// The most a SAUCE record and its comment block (255 lines) can take.
+constexpr std::size_t kLongestSauce = kSauceRecord + kSauceCommentIdLength + 255 * kSauceCommentLine;
 
 bool InRange(char c, unsigned char first, unsigned char last) {
   const unsigned char u = static_cast<unsigned char>(c);
@@ -123,7 +131,20 @@ std::string DescriptionTextOf(const std::vector<std::string>& lines) {
   return descriptionText;
 }
 
-std::string GatherDescription(platform::TextFile& descriptionFile) {
+std::size_t SauceLength(const std::string& tail) {
+  if (tail.size() < kSauceRecord) return 0;
+  const std::size_t record = tail.size() - kSauceRecord;
+  if (tail.compare(record, 7, kSauceId) != 0) return 0;
+  const std::size_t comment =
+      kSauceCommentIdLength + kSauceCommentLine * static_cast<unsigned char>(tail[record + kSauceCommentsAt]);
+  if (comment > kSauceCommentIdLength && record >= comment &&
+      tail.compare(record - comment, kSauceCommentIdLength, kSauceCommentId) == 0)
+    return kSauceRecord + comment;
+  return kSauceRecord;
+}
+
+std::string GatherDescription(platform::TextFile& descriptionFile, bool dropSauce) {
+  if (dropSauce) descriptionFile.DropTail(SauceLength(descriptionFile.ReadTail(kLongestSauce)));
   return DescriptionTextOf(ReadDescriptionLines(descriptionFile));
 }
 

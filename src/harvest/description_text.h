@@ -35,7 +35,14 @@ bool AppendDescriptionLine(std::string& descriptionText, const std::string& line
 // when they are UTF-8, then cleaned and joined up to the limit.
 std::string DescriptionTextOf(const std::vector<std::string>& lines);
 
+// How many bytes at the end of `tail` (a file's last bytes) are a SAUCE record,
+// the 128 bytes beginning with "SAUCE00" that ANSI art carries, with the
+// comment block ("COMNT" and 64 bytes a line) before it; 0 when there is none.
+std::size_t SauceLength(const std::string& tail);
+
 // Reads the open description file to its end into one text (DescriptionText).
-std::string GatherDescription(platform::TextFile& descriptionFile);
+// With `dropSauce` a SAUCE record at its end is never read, also when no
+// Ctrl-Z stands before it.
+std::string GatherDescription(platform::TextFile& descriptionFile, bool dropSauce = false);
 
 }  // namespace harvest

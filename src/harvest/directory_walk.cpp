@@ -1,11 +1,13 @@
 #include "harvest/directory_walk.h"
 
+#include <map>
 #include <vector>
 
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "harvest/archive_name.h"
 #include "harvest/code_page.h"
+#include "harvest/description_list.h"
 #include "harvest/dir_line.h"
 #include "harvest/walk_queue.h"
 #include "platform/cp437_table.h"
@@ -26,7 +28,6 @@ namespace {
 constexpr const char* kBeginSearching = "begin of file_id.diz searching...";
 constexpr const char* kEndSearching = "end of file_id.diz searching...";
 constexpr const char* kSearchingIn = "searching in ";
-constexpr const char* kNameTooLong = "name too long, not listed: ";
 constexpr const char* kNameUnfit = "name unfit for the list, not listed: ";
 constexpr const char* kNotSearched = "directory not searched: ";
 constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
@@ -65,17 +66,37 @@ std::vector<platform::FileIdentity> RunFiles() {
 // A text of the configuration as UTF-8: as it stands when it is UTF-8, else
 // read as CP437.
 std::string Utf8Text(const std::string& text) { return IsValidUtf8(text) ? text : platform::Cp437ToUtf8(text); }
+// The description lists of each directory, read when a DIR line first
+// searches it (with MOREDESC Y).
+using DirectoryLists = std::map<std::string, DescriptionList>;
+
+const DescriptionList& ListsOf(const std::string& directory, DirectoryLists& lists, WalkQueue& queue) {
+  const auto known = lists.find(directory);
+  if (known != lists.end()) return known->second;
+  std::vector<std::string> logLines;
+  const DescriptionList& read = lists[directory] = ReadDescriptionLists(directory, logLines);
+  for (const std::string& line : logLines) queue.AddLogLine(line);
+  return read;
+}
 
 // Adds to `searched` what the line searched, for the screen of exit 7.
 void HarvestDirectory(const std::string& line, const std::vector<platform::FileIdentity>& runFiles,
-                      std::vector<std::string>& searched, WalkQueue& queue) {
+                      std::vector<std::string>& searched, DirectoryLists& lists, WalkQueue& queue) {
   const DirLine dir = ParseDirLine(line, platform::IsDirectory);
   searched.push_back(kSearchingIn + dir.SearchMask);
   queue.AddLogLine(searched.back());
+  const bool moreDescriptions = state::Settings.MoreDesc == 'Y';
+  const DescriptionList* list = moreDescriptions ? &ListsOf(DirectoryPart(dir.SearchMask), lists, queue) : nullptr;
   platform::DirectorySearch search(runFiles);
   const std::string notSearched = WalkSearch(
       search, dir.SearchMask,
-      [&](const platform::DirectoryEntry& entry, const std::string& listed) { queue.AddEntry(entry, listed, dir); },
+      [&](const platform::DirectoryEntry& entry, const std::string& listed) {
+        // The lists are the area's own index, not files to offer: never listed.
+        if (list == nullptr)
+          queue.AddEntry(entry, listed, dir, nullptr);
+        else if (!IsDescriptionListName(entry.Name))
+          queue.AddEntry(entry, listed, dir, ListedDescription(*list, entry.Name));
+      },
       [&queue](const std::string& message) { queue.AddLogLine(message); });
   if (state::KeepListedEntries)
     state::SearchedDirectories.push_back({Utf8Text(dir.SearchMask), dir.DirCode, Utf8Text(notSearched)});
@@ -90,22 +111,14 @@ std::string WalkSearch(platform::DirectoryListing& search, const std::string& se
                        const std::function<void(const platform::DirectoryEntry&, const std::string&)>& harvestEntry,
                        const std::function<void(const std::string&)>& logLine) {
   for (bool found = search.FindFirst(searchMask);; found = search.FindNext()) {
-    for (const std::string& name : search.PassedOver()) logLine(kNameTooLong + platform::Printable(name));
     if (!found) break;
     const platform::DirectoryEntry& entry = search.Entry();
     if (IsSkipped(entry)) continue;
     std::string listed;
-    switch (ListedName(entry.Name, listed)) {
-      case NameFitness::Fit:
-        harvestEntry(entry, listed);
-        break;
-      case NameFitness::TooLong:
-        logLine(kNameTooLong + platform::Printable(entry.Name));
-        break;
-      case NameFitness::Unfit:
-        logLine(kNameUnfit + platform::Printable(entry.Name));
-        break;
-    }
+    if (ListedName(entry.Name, listed) == NameFitness::Fit)
+      harvestEntry(entry, listed);
+    else
+      logLine(kNameUnfit + platform::Printable(entry.Name));
   }
   if (search.FailureReason().empty()) return std::string();
   const std::string line = NotSearchedLine(searchMask, search.FailureReason());
@@ -119,10 +132,11 @@ void HarvestDescriptions() {
   std::vector<std::string> searched;
   {
     const std::vector<platform::FileIdentity> runFiles = RunFiles();
+    DirectoryLists lists;
     WalkQueue queue(state::WorkerCount);
     while (!config.AtEnd()) {
       std::string line = config.ReadLine(kDirLineCapacity);
-      if (IsDirLine(line)) HarvestDirectory(line, runFiles, searched, queue);
+      if (IsDirLine(line)) HarvestDirectory(line, runFiles, searched, lists, queue);
     }
     queue.Finish();
   }

@@ -50,7 +50,8 @@ void WalkQueue::AddWarning(const std::string& line) {
   Add(std::move(item), true);
 }
 
-void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir) {
+void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir,
+                         const std::string* listDescription) {
   Item item;
   item.Of = Item::Kind::Entry;
   item.Entry = entry;
@@ -58,14 +59,21 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   item.DirCode = dir.DirCode;
   const std::string realPaddedName = PaddedName(entry.Name);
   const std::string archiveExt = ArchiveExt(realPaddedName);
-  item.Selected = IsSelected(archiveExt, state::Settings.ScanExt);
+  item.Selected = IsSelected(archiveExt, state::Settings.ScanExt) ||
+                  (state::Settings.AllTypes == 'Y' && IsOtherArchiveType(entry.Name));
   if (!item.Selected) {
     Add(std::move(item), true);
     return;
   }
   item.Outcome = std::make_unique<ArchiveOutcome>();
   ArchiveOutcome* outcome = item.Outcome.get();
-  ArchiveJob job{dir.SearchMask, entry.Name, realPaddedName, archiveExt};
+  ArchiveJob job;
+  job.SearchMask = dir.SearchMask;
+  job.Name = entry.Name;
+  job.PaddedName = realPaddedName;
+  job.ArchiveExt = archiveExt;
+  job.HasListDescription = listDescription != nullptr;
+  if (listDescription != nullptr) job.ListDescription = *listDescription;
   while (order_.Waiting() >= window_) AwaitFront();
   const std::size_t ticket = order_.Add(std::move(item), false);
   workers_.Submit(ticket, [this, outcome, job](std::size_t worker) {

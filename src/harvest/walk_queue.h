@@ -29,8 +29,10 @@ class WalkQueue {
   // A line about the harvest for the screen's warning row.
   void AddWarning(const std::string& line);
   // Shows the entry on the screen in its turn and, when selected, catalogues it
-  // under its listed name; the archivers get its real one.
-  void AddEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir);
+  // under its listed name; the archivers get its real one. `listDescription`:
+  // its description in the directory's list, for when the archive gives none.
+  void AddEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const DirLine& dir,
+                const std::string* listDescription);
   // Waits for every archive and commits everything still waiting.
   void Finish();
 

@@ -16,6 +16,8 @@ const char* SourceName(state::DescriptionSource source) {
   switch (source) {
     case state::DescriptionSource::Archive:
       return "archive";
+    case state::DescriptionSource::List:
+      return "description list";
     case state::DescriptionSource::Comment:
       return "comment";
   }
@@ -51,7 +53,7 @@ std::string JsonData(const std::vector<const state::ListedEntry*>& entries, cons
   const Json counts{{"zip", summary.Zip},
                     {"arj", summary.Arj},
                     {"lzh", summary.Lzh},
-                    {"other", summary.Total - summary.Zip - summary.Arj - summary.Lzh},
+                    {"other", static_cast<int64_t>(summary.Total) - summary.Zip - summary.Arj - summary.Lzh},
                     {"total", summary.Total}};
   const Json data{{"header", Cp437ToUtf8(summary.Header)},
                   {"entries", list},

@@ -13,7 +13,7 @@ struct RunSummary {
   std::string Header;  // HeaderText, as the list holds it (CP437)
   platform::ClockReading Started;
   // The counts of the statistics line.
-  uint16_t Zip = 0, Arj = 0, Lzh = 0;
+  uint32_t Zip = 0, Arj = 0, Lzh = 0;
   int32_t Total = 0;
   std::vector<state::SearchedDirectory> Directories;
 };

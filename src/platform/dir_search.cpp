@@ -78,7 +78,6 @@ bool DirectorySearch::FindFirst(const std::string& mask) {
   const std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
   names_.clear();
   next_ = 0;
-  passedOver_.clear();
   failureReason_.clear();
 
   DIR* dir = ::opendir(directory_.empty() ? "." : directory_.c_str());
@@ -95,10 +94,7 @@ bool DirectorySearch::FindFirst(const std::string& mask) {
   return Advance();
 }
 
-bool DirectorySearch::FindNext() {
-  passedOver_.clear();
-  return Advance();
-}
+bool DirectorySearch::FindNext() { return Advance(); }
 
 bool DirectorySearch::IsLeftOut(const FileIdentity& identity) const {
   return std::find(leftOut_.begin(), leftOut_.end(), identity) != leftOut_.end();
@@ -110,10 +106,6 @@ bool DirectorySearch::Advance() {
     struct stat st {};
     const bool found = ::stat((directory_ + name).c_str(), &st) == 0;
     if (found && IsLeftOut({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)})) continue;
-    if (name.size() > kLongestEntryBytes) {
-      passedOver_.push_back(name);
-      continue;
-    }
     if (!found) continue;  // gone, or a dangling link
 
     entry_.Name = name;

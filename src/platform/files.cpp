@@ -62,7 +62,9 @@ void RemoveTreeAt(int parent, const char* name) {
 }
 }  // namespace
 
-bool PathExists(const std::string& path) { return KindOf(path) != FileKind::Missing; }
+bool IsExecutableFile(const std::string& path) {
+  return KindOf(path) == FileKind::Regular && ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
 
 bool IsDirectory(const std::string& path) { return KindOf(path) == FileKind::Directory; }
 

@@ -4,8 +4,10 @@
 
 namespace platform {
 
-// True when something of that name exists (file, directory or anything else).
-bool PathExists(const std::string& path);
+// True when the name leads to a regular file that this process may execute:
+// what exec can run, as execvp takes it from PATH (a directory or a file
+// without execute permission is passed over there).
+bool IsExecutableFile(const std::string& path);
 
 // True when the path names a directory, or a symbolic link to one.
 bool IsDirectory(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,8 @@ bool TextFile::Open(const std::string& path, int flags) {
   buffer_.clear();
   readPos_ = 0;
   physicalEnd_ = false;
+  filled_ = 0;
+  end_ = -1;
   return true;
 }
 
@@ -53,6 +56,26 @@ bool TextFile::TryOpenRegular(const std::string& path, Links links) {
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   return true;
 }
+bool TextFile::TryOpenWithin(const std::string& directory, const std::string& name) {
+  char* resolvedDirectory = ::realpath(directory.empty() ? "." : directory.c_str(), nullptr);
+  char* resolvedFile = resolvedDirectory == nullptr ? nullptr : ::realpath((directory + name).c_str(), nullptr);
+  bool within = false;
+  std::string file;
+  if (resolvedFile != nullptr) {
+    file = resolvedFile;
+    within = file.substr(0, file.rfind('/')) == resolvedDirectory ||
+             (std::string(resolvedDirectory) == "/" && file.rfind('/') == 0);
+  }
+  const int saved = errno;
+  std::free(resolvedDirectory);
+  std::free(resolvedFile);
+  if (!within) {
+    errno = file.empty() ? saved : ELOOP;
+    return false;
+  }
+  return TryOpenRegular(file, Links::Refuse);
+}
+
 bool TextFile::TryOpenAppend(const std::string& path) { return Open(path, O_WRONLY | O_APPEND); }
 bool TextFile::TryCreate(const std::string& path) {
   return Open(path, O_WRONLY | O_CREAT | O_TRUNC);
@@ -73,17 +96,40 @@ bool TextFile::Fill() {
   // Read into a chunk of its own and append what came, so the buffer is never
   // grown by a zero-filled 64 KiB only to be cut back to a short file's size.
   char chunk[kBufferSize];
-  ssize_t n;
-  do {
-    n = ::read(fd_, chunk, kBufferSize);
-  } while (n < 0 && errno == EINTR);
+  std::size_t wanted = kBufferSize;
+  if (end_ >= 0) wanted = static_cast<std::size_t>(std::min<int64_t>(kBufferSize, std::max<int64_t>(end_ - filled_, 0)));
+  ssize_t n = 0;
+  while (wanted > 0 && (n = ::read(fd_, chunk, wanted)) < 0 && errno == EINTR) {
+  }
   if (n <= 0) {
     physicalEnd_ = true;
     if (n < 0) ReportIoFailure(errno);
     return false;
   }
   buffer_.append(chunk, static_cast<std::size_t>(n));
+  filled_ += n;
   return true;
+}
+
+std::string TextFile::ReadTail(std::size_t count) {
+  struct stat st {};
+  if (fd_ < 0 || fstat(fd_, &st) != 0 || st.st_size <= 0) return std::string();
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  const std::size_t length = std::min(count, size);
+  std::string tail(length, '\0');
+  std::size_t got = 0;
+  while (got < length) {
+    const ssize_t n = ::pread(fd_, &tail[got], length - got, static_cast<off_t>(size - length + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::string();
+    got += static_cast<std::size_t>(n);
+  }
+  return tail;
+}
+
+void TextFile::DropTail(std::size_t count) {
+  struct stat st {};
+  if (fd_ >= 0 && fstat(fd_, &st) == 0) end_ = std::max<int64_t>(st.st_size - static_cast<int64_t>(count), 0);
 }
 
 int TextFile::Peek() {

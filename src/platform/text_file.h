@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -21,6 +22,10 @@ class TextFile {
   // hold the program); with Links::Refuse a symbolic link is not followed.
   enum class Links { Follow, Refuse };
   bool TryOpenRegular(const std::string& path, Links links);
+  // The regular file `name` of `directory`, or one a symbolic link there leads
+  // to within that same directory; never one elsewhere. False with errno set
+  // (ELOOP for a link that leads out of the directory).
+  bool TryOpenWithin(const std::string& directory, const std::string& name);
   bool TryOpenAppend(const std::string& path);  // an existing file only
   bool TryCreate(const std::string& path);      // created or truncated
   void OpenRead(const std::string& path);
@@ -30,6 +35,11 @@ class TextFile {
   bool AtEnd();
   // The next line's first `capacity` characters; the rest of the line is skipped.
   std::string ReadLine(std::size_t capacity);
+  // The last `count` bytes of the open file (all of it when shorter), read
+  // without moving the reading position; empty when they cannot be read.
+  std::string ReadTail(std::size_t count);
+  // The last `count` bytes of the file are not read (set before reading).
+  void DropTail(std::size_t count);
 
   // Writing.
   void Write(const std::string& text);
@@ -52,6 +62,8 @@ class TextFile {
   std::string buffer_;
   std::size_t readPos_ = 0;
   bool physicalEnd_ = false;
+  int64_t filled_ = 0;  // bytes read from the file so far
+  int64_t end_ = -1;    // where the reading ends; -1: at the physical end
 };
 
 }  // namespace platform

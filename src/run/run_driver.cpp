@@ -155,8 +155,8 @@ int32_t ElapsedSeconds(int32_t startSeconds, int32_t endSeconds) {
   return elapsed < 0 ? elapsed + kSecondsPerDay : elapsed;  // the run passed midnight
 }
 
-std::string StatisticsLine(uint16_t zip, uint16_t arj, uint16_t lzh, int32_t entryCount) {
-  int32_t other = entryCount - lzh - arj - zip;
+std::string StatisticsLine(uint32_t zip, uint32_t arj, uint32_t lzh, int32_t entryCount) {
+  const int64_t other = static_cast<int64_t>(entryCount) - lzh - arj - zip;
   return "zip: " + Count(zip) + "  arj: " + Count(arj) + "  lzh: " + Count(lzh) + "  other: " + Count(other) +
          "  total: " + Count(entryCount);
 }

@@ -42,13 +42,16 @@ const char* const kValidationMessages[] = {
     "line \"Add_Real_Date\" not found or value is invalid - program halted!",
     "line \"ScanExt\" not found or value is invalid - program halted!",
     "line \"LzhExe\" not found or value is invalid - program halted!",
+    "line \"AllTypes\" value is invalid - program halted!",
+    "line \"MoreDesc\" value is invalid - program halted!",
+    "line \"MaxFiles\" value is invalid - program halted!",
     "line \"Utf8File\" value is invalid - program halted!",
     "line \"HtmlFile\" value is invalid - program halted!",
     "line \"JsonFile\" value is invalid - program halted!",
     "line \"NewDays\" not found or value is invalid - program halted!",
     "line \"NewFile\" not found or value is invalid - program halted!",
 };
-constexpr int kRuleCount = sizeof kValidationMessages / sizeof kValidationMessages[0] - 1;
+constexpr int kLastRule = sizeof kValidationMessages / sizeof kValidationMessages[0] - 1;
 
 // Blanks and tabs removed wherever they stand.
 std::string RemoveBlanks(const std::string& text) {
@@ -78,6 +81,16 @@ bool HoldsControlCharacter(const std::string& value) {
 char FirstCharacter(const std::string& text) { return text.empty() ? 0 : text[0]; }
 
 bool IsYesNo(char c) { return c == 'Y' || c == 'N'; }
+
+// An optional key that is absent (0) counts as N; present, it must be Y or N.
+bool IsOptionalYesNo(char c) { return c == 0 || IsYesNo(c); }
+
+// The first character of an optional key's value; '?' (invalid) for a value
+// that is empty or holds a control character, so that it is not taken as absent.
+char OptionalYesNo(const std::string& value, bool invalid) {
+  const char first = FirstCharacter(RemoveBlanks(value));
+  return invalid || first == 0 ? '?' : first;
+}
 
 // An optional sign, then decimal digits or "$" and hexadecimal digits.
 bool ParseWholeNumber(const std::string& text, long& value) {
@@ -165,6 +178,15 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
                                         {"LZHEXE", &SettingsRecord::LzhExe}};
   for (const YesNoKey& k : kYesNoKeys)
     if (key == k.key) s.*(k.field) = invalid ? 0 : FirstCharacter(RemoveBlanks(value));
+  if (key == "ALLTYPES") s.AllTypes = OptionalYesNo(value, invalid);
+  if (key == "MOREDESC") s.MoreDesc = OptionalYesNo(value, invalid);
+  if (key == "MAXFILES") {
+    long number = 0;
+    s.MaxFiles = !invalid && ParseWholeNumber(RemoveBlanks(value), number) && number >= 1 &&
+                         number <= state::kLargestMaxFiles
+                     ? static_cast<int32_t>(number)
+                     : 0;
+  }
 }
 
 void PadTextValues(SettingsRecord& s) {
@@ -187,15 +209,18 @@ int FirstFailedRule(const SettingsRecord& s) {
   if (!IsYesNo(s.AddRealDate)) return 9;
   if (!IsYesNo(s.ScanExt)) return 10;
   if (!IsYesNo(s.LzhExe)) return 11;
-  if (HoldsControlCharacter(s.Utf8File)) return 12;
-  if (HoldsControlCharacter(s.HtmlFile)) return 13;
-  if (HoldsControlCharacter(s.JsonFile)) return 14;
-  if (s.NewDays < 0 || (s.NewDays == 0 && !s.NewFile.empty())) return 15;
-  if (HoldsControlCharacter(s.NewFile) || (s.NewDays > 0 && s.NewFile.empty())) return 16;
+  if (!IsOptionalYesNo(s.AllTypes)) return 12;
+  if (!IsOptionalYesNo(s.MoreDesc)) return 13;
+  if (s.MaxFiles == 0) return 14;
+  if (HoldsControlCharacter(s.Utf8File)) return 15;
+  if (HoldsControlCharacter(s.HtmlFile)) return 16;
+  if (HoldsControlCharacter(s.JsonFile)) return 17;
+  if (s.NewDays < 0 || (s.NewDays == 0 && !s.NewFile.empty())) return 18;
+  if (HoldsControlCharacter(s.NewFile) || (s.NewDays > 0 && s.NewFile.empty())) return 19;
   return 0;
 }
 
-const char* ValidationMessage(int rule) { return rule >= 1 && rule <= kRuleCount ? kValidationMessages[rule] : ""; }
+const char* ValidationMessage(int rule) { return rule >= 1 && rule <= kLastRule ? kValidationMessages[rule] : ""; }
 
 void ReadConfiguration() {
   const std::string parameter = platform::FirstParam();

@@ -5,8 +5,9 @@
 
 namespace state {
 
-// Where an entry's description came from.
-enum class DescriptionSource { Archive, Comment };
+// Where an entry's description came from: none (the COMMENT stands in its
+// place), the archive's own file, or a description list of its directory.
+enum class DescriptionSource { Comment, Archive, List };
 
 // One entry of the list as the further outputs need it: what the list shows,
 // and what it cannot show (the size in bytes, the file's own date, the area).

@@ -4,11 +4,12 @@ namespace state {
 
 int32_t StartSeconds = 0;
 platform::ClockReading StartClock;
-uint16_t ZipCount = 0;
-uint16_t ArjCount = 0;
-uint16_t LzhCount = 0;
+uint32_t ZipCount = 0;
+uint32_t ArjCount = 0;
+uint32_t LzhCount = 0;
 
 ArchiverProgramsRecord ArchiverPrograms;
+std::set<std::string> ArchiverStartFailures;
 SettingsRecord Settings;
 
 platform::TextFile ConfigFile;
@@ -46,7 +47,13 @@ std::vector<SearchedDirectory> SearchedDirectories;
 std::array<OutputFileRecord, kOutputKinds> OutputFiles;
 
 void ReleaseEntries(int32_t first, int32_t last) {
-  for (int32_t slot = first; slot <= last; ++slot) EntryIndex[slot].reset();
+  const int32_t slots = static_cast<int32_t>(EntryIndex.Slots.size());
+  for (int32_t slot = first; slot <= last && slot <= slots; ++slot) EntryIndex[slot].reset();
+}
+
+void ClearEntryIndex() {
+  EntryIndex.Slots.clear();
+  EntryIndex.Slots.shrink_to_fit();
 }
 
 void ReleaseHeldEntries() {
@@ -58,6 +65,7 @@ void ResetRunState() {
   StartClock = platform::ClockReading();
   ZipCount = ArjCount = LzhCount = 0;
   ArchiverPrograms = ArchiverProgramsRecord();
+  ArchiverStartFailures.clear();
   Settings = SettingsRecord();
   ConfigFile.TryClose();
   ConfigFileName.clear();
@@ -72,7 +80,7 @@ void ResetRunState() {
   ArchiverWork.Directory.clear();
   ArchiverWork.Archivers.Reset(1);
   RunDirectory.clear();
-  ReleaseEntries(1, kEntryIndexSize);
+  ClearEntryIndex();
   EntryCount = 0;
   WriteIndex = 1;
   IndexInUse = false;

@@ -49,3 +49,22 @@ TEST(ArchiveName, ArchiveExtAndSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ArchiveName, OtherArchiveTypes) {
+  struct Case {
+    const char* name;
+    bool other;
+  } cases[] = {
+      {"GAME.RAR", true},     {"game.rar", true},      {"PKG.7Z", true},      {"SETUP.CAB", true},
+      {"SRC.TAR", true},      {"SRC.TGZ", true},       {"src.tar.gz", true},  {"SRC.TBZ", true},
+      {"SRC.TBZ2", true},     {"src.tar.bz2", true},   {"SRC.TXZ", true},     {"src.tar.xz", true},
+      {"SRC.TZST", true},     {"src.tar.zst", true},   {"v1.2.tar.gz", true}, {"A.B.TAR.XZ", true},
+      {"GAME.ZIP", false},    {"DATA.GZ", false},      {"tar.gz", false},     {"X.TAR.GZ~", false},
+      {"RAR", false},         {"GAME.RAR.TXT", false}, {".tar.gz", true},     {"NOTES.TAR.Z", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(harvest::IsOtherArchiveType(c.name), c.other) << c.name;
+}
+
+}  // namespace

@@ -51,7 +51,7 @@ struct StageRecorder {
 
 void StartRun(char lzhExe) {
   state::ResetRunState();
-  state::ArchiverPrograms = {"/bin/pkunzip", "/bin/arj", "/bin/lha", "/bin/attrib"};
+  state::ArchiverPrograms = {"/bin/pkunzip", "/bin/arj", "/bin/lha", "/bin/attrib", "/bin/xdiz"};
   state::Settings.LzhExe = lzhExe;
 }
 

@@ -16,17 +16,27 @@ using harvest::StripHighChars;
 namespace {
 
 // GatherDescription over a file holding exactly these bytes.
-std::string GatherFrom(const std::string& bytes) {
+std::string GatherFrom(const std::string& bytes, bool dropSauce = false) {
   char path[] = "/tmp/tarvell-diz-XXXXXX";
   int fd = mkstemp(path);
   close(fd);
   std::ofstream(path, std::ios::binary) << bytes;
   platform::TextFile file;
   file.OpenRead(path);
-  std::string text = GatherDescription(file);
+  std::string text = GatherDescription(file, dropSauce);
   file.Close();
   unlink(path);
   return text;
+}
+
+// A SAUCE record of 128 bytes with `comments` comment lines, and its comment
+// block before it.
+std::string Sauce(int comments) {
+  std::string record = "SAUCE00" + std::string("Title of the art") + std::string(128 - 23, ' ');
+  record[104] = static_cast<char>(comments);
+  std::string block;
+  if (comments > 0) block = "COMNT" + std::string(64 * comments, 'c');
+  return block + record;
 }
 
 TEST(DescriptionText, StripHighCharsKeepsCodesBelow176) {
@@ -177,6 +187,33 @@ TEST(DescriptionText, ReadingStopsAfter64KiB) {
   const std::size_t limit = harvest::kDescriptionReadLimit;
   std::string bytes = "\xc3\xa9t\xc3\xa9\n" + std::string(limit - 7, ' ') + "\xc3\xa9" + "tail\nnext\n";
   EXPECT_EQ(GatherFrom(bytes), " \x82t\x82");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DescriptionText, SauceIsNeverRead) {
+  EXPECT_EQ(harvest::SauceLength(""), 0u);
+  EXPECT_EQ(harvest::SauceLength("text" + Sauce(0)), 128u);
+  EXPECT_EQ(harvest::SauceLength("text" + Sauce(2)), 128u + 5 + 128);
+  EXPECT_EQ(harvest::SauceLength(Sauce(0) + "x"), 0u);  // not at the end: no record
+  std::string noBlock = "text" + Sauce(0);
+  noBlock[4 + 104] = 3;  // comment lines announced, no block before it
+  EXPECT_EQ(harvest::SauceLength(noBlock), 128u);
+
+  struct Case {
+    std::string bytes;
+    bool dropSauce;
+    std::string text;
+  } cases[] = {
+      {"Cool art\r\n\x1a" + Sauce(0), true, " Cool art"},      // the Ctrl-Z ends it anyway
+      {"Cool art\r\n" + Sauce(0), true, " Cool art"},           // no Ctrl-Z: the record is cut off
+      {"Cool art\r\n" + Sauce(1), true, " Cool art"},           // with its comment block
+      {"Cool art\r\nSAUCE00 is a word", true, " Cool art SAUCE00 is a word"},
+      {"Cool art\r\n" + Sauce(0), false, " Cool art " + CleanDescriptionLine(Sauce(0))},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GatherFrom(c.bytes, c.dropSauce), c.text) << c.bytes;
 }
 
 }  // namespace

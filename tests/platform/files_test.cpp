@@ -21,7 +21,23 @@ TEST(Files, TryDeleteFileDeletesOnlyFilesAndLinks) {
   EXPECT_FALSE(platform::TryDeleteRegularFile(box.Path("dir")));
   EXPECT_FALSE(platform::TryDeleteRegularFile(box.Path("missing")));
   EXPECT_EQ(box.List(), (std::vector<std::string>{"bin", "dir", "fifo"}));
-  EXPECT_TRUE(platform::PathExists("/dev/null"));
+}
+
+TEST(Files, IsExecutableFileAsExecTakesIt) {
+  testing_support::Sandbox box;
+  box.WriteStandIn("tool", "exit 0");
+  box.WriteFile("plain", "x");
+  box.MakeDir("dir");
+  ASSERT_EQ(chmod(box.Path("dir").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(box.Path("bin/tool").c_str(), box.Path("link").c_str()), 0);
+  ASSERT_EQ(symlink(box.Path("dir").c_str(), box.Path("dirlink").c_str()), 0);
+  EXPECT_TRUE(platform::IsExecutableFile(box.Path("bin/tool")));
+  EXPECT_TRUE(platform::IsExecutableFile(box.Path("link")));  // a link is taken by what it leads to
+  EXPECT_FALSE(platform::IsExecutableFile(box.Path("plain")));
+  EXPECT_FALSE(platform::IsExecutableFile(box.Path("dir")));
+  EXPECT_FALSE(platform::IsExecutableFile(box.Path("dirlink")));
+  EXPECT_FALSE(platform::IsExecutableFile(box.Path("missing")));
+  EXPECT_FALSE(platform::IsExecutableFile("/dev/null"));
 }
 
 TEST(Files, NamesWorkFileWhetherOrNotItExists) {

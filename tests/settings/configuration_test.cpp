@@ -217,16 +217,16 @@ TEST(ConfigurationValidation, OptionalOutputs) {
     std::vector<std::string> lines;
     int rule;
   } cases[] = {
-      {{"UTF8FILE = a\x1b.txt"}, 12},
-      {{"HTMLFILE = a\x01.html"}, 13},
-      {{"JSONFILE = a\x7f.json"}, 14},
-      {{"NEWFILE = NEW.LST"}, 15},  // NEWFILE needs NEWDAYS
-      {{"NEWDAYS = 0", "NEWFILE = NEW.LST"}, 15},
-      {{"NEWDAYS = 36501", "NEWFILE = NEW.LST"}, 15},
-      {{"NEWDAYS = seven", "NEWFILE = NEW.LST"}, 15},
-      {{"NEWDAYS = -3", "NEWFILE = NEW.LST"}, 15},
-      {{"NEWDAYS = 7"}, 16},  // and NEWDAYS NEWFILE
-      {{"NEWDAYS = 7", "NEWFILE = a\x1b"}, 16},
+      {{"UTF8FILE = a\x1b.txt"}, 15},
+      {{"HTMLFILE = a\x01.html"}, 16},
+      {{"JSONFILE = a\x7f.json"}, 17},
+      {{"NEWFILE = NEW.LST"}, 18},  // NEWFILE needs NEWDAYS
+      {{"NEWDAYS = 0", "NEWFILE = NEW.LST"}, 18},
+      {{"NEWDAYS = 36501", "NEWFILE = NEW.LST"}, 18},
+      {{"NEWDAYS = seven", "NEWFILE = NEW.LST"}, 18},
+      {{"NEWDAYS = -3", "NEWFILE = NEW.LST"}, 18},
+      {{"NEWDAYS = 7"}, 19},  // and NEWDAYS NEWFILE
+      {{"NEWDAYS = 7", "NEWFILE = a\x1b"}, 19},
       {{"NEWDAYS = 36500", "NEWFILE = NEW.LST"}, 0},
       {{"UTF8FILE ="}, 0},  // empty: not written
   };
@@ -235,8 +235,56 @@ TEST(ConfigurationValidation, OptionalOutputs) {
     for (const std::string& line : c.lines) ApplyConfigurationLine(line, s);
     EXPECT_EQ(FirstFailedRule(s), c.rule) << c.lines[0];
   }
-  EXPECT_STREQ(settings::ValidationMessage(15), "line \"NewDays\" not found or value is invalid - program halted!");
-  EXPECT_STREQ(settings::ValidationMessage(17), "");
+  EXPECT_STREQ(settings::ValidationMessage(18), "line \"NewDays\" not found or value is invalid - program halted!");
+  EXPECT_STREQ(settings::ValidationMessage(20), "");
+}
+
+TEST(ConfigurationValidation, OptionalKeys) {
+  // Absent they count as N; present they must be Y or N, like the other keys.
+  const SettingsRecord absent = Valid();
+  EXPECT_EQ(absent.AllTypes, 0);
+  EXPECT_EQ(absent.MoreDesc, 0);
+  struct Case {
+    std::string line;
+    int rule;
+  } cases[] = {
+      {"ALLTYPES = Y", 0},  {"ALLTYPES=N", 0},  {"alltypes = Y", 0}, {"ALLTYPES = y", 12},
+      {"ALLTYPES =", 12},   {"ALLTYPES = X", 12}, {WithNul("ALLTYPES = Y"), 12},
+      {"MOREDESC = Y", 0},  {"MOREDESC = N", 0}, {"MOREDESC =", 13}, {"MOREDESC = 1", 13},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = Valid();
+    ApplyConfigurationLine(c.line, s);
+    EXPECT_EQ(FirstFailedRule(s), c.rule) << c.line;
+  }
+  SettingsRecord both = Valid();
+  ApplyConfigurationLine("ALLTYPES = Y", both);
+  ApplyConfigurationLine("MOREDESC = Y", both);
+  EXPECT_EQ(both.AllTypes, 'Y');
+  EXPECT_EQ(both.MoreDesc, 'Y');
+  EXPECT_STREQ(settings::ValidationMessage(12), "line \"AllTypes\" value is invalid - program halted!");
+  EXPECT_STREQ(settings::ValidationMessage(13), "line \"MoreDesc\" value is invalid - program halted!");
+}
+
+TEST(ConfigurationValidation, MaxFiles) {
+  // Optional: absent it is 5000; present it is a whole number from 1 to 1 000 000.
+  EXPECT_EQ(Valid().MaxFiles, 5000);
+  struct Case {
+    std::string line;
+    int value;
+  } cases[] = {
+      {"MAXFILES = 3", 3},           {"maxfiles=100000", 100000}, {"MAXFILES = 1 000 000", 1000000},
+      {"MAXFILES = 1", 1},           {"MAXFILES = $10", 16},      {"MAXFILES = 0", 0},
+      {"MAXFILES = 1000001", 0},     {"MAXFILES = -5", 0},        {"MAXFILES =", 0},
+      {"MAXFILES = 5k", 0},          {WithNul("MAXFILES = 3"), 0}, {"MAXFILES = 99999999999", 0},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = Valid();
+    ApplyConfigurationLine(c.line, s);
+    EXPECT_EQ(s.MaxFiles, c.value) << c.line;
+    EXPECT_EQ(FirstFailedRule(s), c.value ? 0 : 14) << c.line;
+  }
+  EXPECT_STREQ(settings::ValidationMessage(14), "line \"MaxFiles\" value is invalid - program halted!");
 }
 
 TEST(ConfigurationValidation, Messages) {
