@@ -96,6 +96,8 @@ void ExitHandler(TerminationCause cause, int code) {
   state::RunLog.TryClose();
   state::ConfigFile.TryClose();
   state::CatalogueFile.TryClose();
+  state::CatalogueOutput.TryClose();
+  for (state::OutputFileRecord& output : state::OutputFiles) output.Device.TryClose();
   state::LineStore.TryClose();
 
   // Only files are erased: a catalogue named /dev/null stays a device.

@@ -12,9 +12,11 @@
 #include "harvest/directory_walk.h"
 #include "outputs/output_writing.h"
 #include "platform/clock.h"
+#include "platform/directory_lock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
+#include "platform/temporaries.h"
 #include "run/archiver_discovery.h"
 #include "settings/configuration.h"
 #include "settings/help_screen.h"
@@ -27,6 +29,10 @@ namespace {
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int kFinalPause = 2000;
 constexpr const char* kWorkDirectoryPrefix = "tarvell.";
+constexpr const char* kPrivateCatalogueName = "catalogue";
+// The private files of outputs that go to a device or a FIFO.
+constexpr const char* kPrivateOutputNames[state::kOutputKinds] = {"list.txt", "page.html", "data.json", "new.lst"};
+constexpr const char* kWaitingForTheOtherRun = "waiting for the run in this directory to end";
 
 int32_t SecondsSinceMidnight(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
 
@@ -38,16 +44,33 @@ int32_t ClockSeconds() {
 // A number of the statistics line, right-aligned in four columns.
 std::string Count(long value) { return platform::RightAligned(value, 4); }
 
+// One run at a time in a working directory, before anything in it is touched:
+// a second run waits for the first to end, and says so once on the screen (in
+// the log, which is not open yet, once it is). A break while it waits ends it,
+// with nothing changed. True when it waited, with the time it began to.
+bool TakeWorkingDirectory(platform::ClockReading& waitBegan) {
+  bool waited = false;
+  platform::LockCurrentDirectory([&] {
+    waited = true;
+    waitBegan = platform::ReadClock();
+    console::ShowPlainLine(kWaitingForTheOtherRun);
+  });
+  if (waited) console::ClearScreen();
+  return waited;
+}
+
 void OpenRunLog() {
   if (console::TryOpenRunLog()) return;
   console::Halt(console::ExitCode::RunLogNotOpenable,
                 {"", "Tarvell.log can't be created or opened - program halted!"}, {});
 }
 
-void WriteRunHeader() {
+// `waitBegan`: when the run began to wait for another one; null when it did not.
+void WriteRunHeader(const platform::ClockReading* waitBegan) {
   console::WriteBare("");
   console::LogStamp(console::StampKind::DayLine);
   console::WriteStamped(console::VersionBanner);
+  if (waitBegan) console::WriteTimedAt(*waitBegan, kWaitingForTheOtherRun);
   console::WriteTimed("begin of run...");
 }
 
@@ -67,28 +90,30 @@ bool NamesARunFile(const std::string& name) {
                 {console::Stamped("Unable to create \"" + name + "\" - Program halted!")});
 }
 
-// A file the run writes goes under a temporary name beside the one it replaces
-// (the target of a link), so that the last good one stays until the new one is
-// whole; one that is no regular file (a device, a FIFO) is written directly.
-// False when the temporary cannot be made or the old file cannot be written.
-bool TryPlaceOutput(const std::string& name, std::string& fileName, std::string& target) {
-  const std::string linkTarget = platform::LinkTarget(name);
-  const platform::FileKind kind = platform::KindOf(linkTarget);
-  if (kind != platform::FileKind::Regular && kind != platform::FileKind::Missing) {
-    fileName = name;
-    return true;
-  }
-  if (kind == platform::FileKind::Regular && !platform::CanWrite(linkTarget)) return false;
-  if (!platform::TryMakeTemporaryBeside(linkTarget, fileName)) return false;
-  target = linkTarget;
-  return true;
-}
-
-// Either way a list that cannot be written is refused here, before the harvest.
+// The list is written under a temporary name beside the one it replaces (the
+// target of a link), so that the last good list stays until the new one is
+// whole; the temporary lists that killed runs left there go first. A FILE that
+// is no regular file (a device, a FIFO) cannot be read back: the run works on a
+// private copy in its work directory and writes the finished list into FILE at
+// the end. Either way a list that cannot be written is refused here, before the
+// harvest; so is a FIFO that nobody reads, which would hold the run for ever.
 void CreateCatalogue() {
   const std::string& name = state::Settings.OutputFile;
   if (NamesARunFile(name)) RefuseCatalogue(name);
-  if (!TryPlaceOutput(name, state::CatalogueFileName, state::CatalogueTarget)) RefuseCatalogue(name);
+  if (platform::KindOf(name) == platform::FileKind::Other) {
+    if (!state::CatalogueOutput.TryOpen(name)) RefuseCatalogue(name);
+    state::CatalogueFileName = state::ArchiverWork.Directory + "/" + kPrivateCatalogueName;
+  } else {
+    const std::string target = platform::LinkTarget(name);
+    const platform::FileKind kind = platform::KindOf(target);
+    if (kind != platform::FileKind::Regular && kind != platform::FileKind::Missing) RefuseCatalogue(name);
+    if (kind == platform::FileKind::Regular && !platform::CanWrite(target)) RefuseCatalogue(name);
+    platform::RemoveAbandonedTemporaries(target);
+    std::string temporary;
+    if (!platform::TryMakeTemporaryBeside(target, temporary)) RefuseCatalogue(name);
+    state::CatalogueFileName = temporary;
+    state::CatalogueTarget = target;
+  }
   if (!state::CatalogueFile.TryCreate(state::CatalogueFileName)) RefuseCatalogue(name);
 }
 
@@ -106,26 +131,48 @@ void PrepareOutputs() {
       if (!names[earlier]->empty() && platform::SamePlace(name, *names[earlier])) RefuseCatalogue(name);
     state::OutputFileRecord& output = state::OutputFiles[kind];
     output.Name = name;
-    if (!TryPlaceOutput(name, output.FileName, output.Target)) RefuseCatalogue(name);
-    if (output.Target.empty() && !platform::CanWrite(output.FileName)) RefuseCatalogue(name);
+    if (platform::KindOf(name) == platform::FileKind::Other) {
+      if (!output.Device.TryOpen(name)) RefuseCatalogue(name);
+      output.FileName = state::ArchiverWork.Directory + "/" + kPrivateOutputNames[kind];
+    } else {
+      const std::string target = platform::LinkTarget(name);
+      const platform::FileKind targetKind = platform::KindOf(target);
+      if (targetKind != platform::FileKind::Regular && targetKind != platform::FileKind::Missing)
+        RefuseCatalogue(name);
+      if (targetKind == platform::FileKind::Regular && !platform::CanWrite(target)) RefuseCatalogue(name);
+      platform::RemoveAbandonedTemporaries(target);
+      if (!platform::TryMakeTemporaryBeside(target, output.FileName)) RefuseCatalogue(name);
+      output.Target = target;
+    }
     state::KeepListedEntries = true;
   }
 }
 
-// The archivers' private directory, in the working directory.
+// The archivers' private directory, in the working directory; the ones that
+// killed runs left there go first.
 void MakeWorkDirectory() {
   state::RunDirectory = platform::CurrentDirectory();
+  platform::RemoveAbandonedDirectories(kWorkDirectoryPrefix);
   state::ArchiverWork.Directory = platform::MakeUniqueDirectory(kWorkDirectoryPrefix);
 }
 
 // The complete list, on the disk, takes the place of the last one in one step;
-// then each output takes the place of its last one.
+// a FILE that is no regular file gets it written into it. Then each output
+// beside the list, in the same way.
 void CommitCatalogue() {
+  if (state::CatalogueOutput.IsOpen()) {
+    state::CatalogueOutput.WriteContentsOf(state::CatalogueFileName);
+    state::CatalogueOutput.Close();
+  }
   if (!state::CatalogueTarget.empty()) {
     platform::ReplaceFile(state::CatalogueFileName, state::CatalogueTarget);
     state::CatalogueTarget.clear();
   }
   for (state::OutputFileRecord& output : state::OutputFiles) {
+    if (output.Device.IsOpen()) {
+      output.Device.WriteContentsOf(output.FileName);
+      output.Device.Close();
+    }
     if (output.Target.empty()) continue;
     platform::ReplaceFile(output.FileName, output.Target);
     output.Target.clear();
@@ -140,7 +187,9 @@ void CommitCatalogue() {
 
   int32_t elapsed = ElapsedSeconds(state::StartSeconds, ClockSeconds());
   console::ShowRunningTime(RunningTimeLine(elapsed, state::EntryCount));
-  // The last break check is behind: from here on the run ends with 0.
+  // The last break check is behind: from here on the run ends with 0, unless
+  // a device or FIFO cannot take the whole list (or its reader is too slow for
+  // the one who stops the run).
   CommitCatalogue();
   console::Pause(kFinalPause);
 
@@ -181,20 +230,22 @@ void RunDriver(int argc, char** argv) {
   if (settings::WantsVersion()) settings::ShowVersion();
   state::ResetRunState();
   console::ArmExitHandler();
+  console::ClearScreen();
+  platform::ClockReading waitBegan;
+  const bool waited = TakeWorkingDirectory(waitBegan);
   state::StartClock = platform::ReadClock();
   state::StartSeconds = SecondsSinceMidnight(state::StartClock.Hour, state::StartClock.Minute, state::StartClock.Second);
-  console::ClearScreen();
 
   OpenRunLog();
-  WriteRunHeader();
+  WriteRunHeader(waited ? &waitBegan : nullptr);
   if (settings::WantsHelp()) settings::ShowHelp();
 
   DiscoverArchivers();
   settings::ReadConfiguration();
   settings::ReadWorkerCount();
+  MakeWorkDirectory();
   CreateCatalogue();
   PrepareOutputs();
-  MakeWorkDirectory();
   state::ConfigFile.OpenRead(state::ConfigFileName);
   console::DrawScreenHeader();
 

@@ -2,6 +2,7 @@
 
 #include "console/exit_handler.h"
 #include "console/run_log.h"
+#include "harvest/dir_line.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
@@ -27,6 +28,8 @@ constexpr const char* kInvalidParameterStart = "First parameter \"";
 constexpr const char* kInvalidParameterEnd = "\" is invalid - Program halted!";
 constexpr const char* kConfigNotOpenedStart = "Config file ";
 constexpr const char* kConfigNotOpenedEnd = " not found or unable to open - Program halted!";
+constexpr const char* kInvalidDirLine = "line \"Dir\" value is invalid - program halted!";
+constexpr const char* kInvalidLineLabel = "invalid line: ";
 constexpr const char* kConfigNotOpenedLog = "Config file not found or unable to open - Program halted!";
 
 const char* const kValidationMessages[] = {
@@ -77,6 +80,10 @@ bool HoldsControlCharacter(const std::string& value) {
     if (c != '\t' && platform::IsControlCharacter(c)) return true;
   return false;
 }
+
+// A DIR line holding a control character other than a tab: in its path or
+// code it would reach the code column of every entry, the log and the screen.
+bool IsInvalidDirLine(const std::string& line) { return harvest::IsDirLine(line) && HoldsControlCharacter(line); }
 
 char FirstCharacter(const std::string& text) { return text.empty() ? 0 : text[0]; }
 
@@ -240,8 +247,14 @@ void ReadConfiguration() {
                    kConfigNotOpenedStart + state::ConfigFileName + kConfigNotOpenedEnd},
                   {console::Stamped(kConfigNotOpenedLog)});
   }
-  while (!state::ConfigFile.AtEnd())
-    ApplyConfigurationLine(state::ConfigFile.ReadLine(kConfigLineCapacity), state::Settings);
+  // Each line is read as the walk reads a DIR line, and its first 82
+  // characters are the configuration line.
+  std::string invalidDirLine;
+  while (!state::ConfigFile.AtEnd()) {
+    const std::string line = state::ConfigFile.ReadLine(harvest::kDirLineCapacity);
+    ApplyConfigurationLine(line.substr(0, kConfigLineCapacity), state::Settings);
+    if (invalidDirLine.empty() && IsInvalidDirLine(line)) invalidDirLine = line;
+  }
   state::ConfigFile.Close();
   PadTextValues(state::Settings);
 
@@ -249,6 +262,11 @@ void ReadConfiguration() {
   if (int rule = FirstFailedRule(state::Settings)) {
     console::Halt(console::ExitCode::InvalidConfiguration, {"", ValidationMessage(rule)},
                   {console::Stamped(ValidationMessage(rule))});
+  }
+  if (!invalidDirLine.empty()) {
+    const std::string shown = kInvalidLineLabel + platform::Printable(invalidDirLine);
+    console::Halt(console::ExitCode::InvalidConfiguration, {"", kInvalidDirLine, shown},
+                  {console::Stamped(kInvalidDirLine), console::Stamped(shown)});
   }
 }
 

@@ -28,6 +28,7 @@ const char* const DescriptionFileName = "file_id.diz";
 platform::TextFile CatalogueFile;
 std::string CatalogueFileName;
 std::string CatalogueTarget;
+platform::DeviceOutput CatalogueOutput;
 
 WorkRecord ArchiverWork;
 std::string RunDirectory;
@@ -77,6 +78,7 @@ void ResetRunState() {
   CatalogueFile.TryClose();
   CatalogueFileName.clear();
   CatalogueTarget.clear();
+  CatalogueOutput.TryClose();
   ArchiverWork.Directory.clear();
   ArchiverWork.Archivers.Reset(1);
   RunDirectory.clear();
@@ -90,7 +92,12 @@ void ResetRunState() {
   ListedEntries.clear();
   ListOrder.clear();
   SearchedDirectories.clear();
-  OutputFiles = {};
+  for (OutputFileRecord& output : OutputFiles) {
+    output.Name.clear();
+    output.FileName.clear();
+    output.Target.clear();
+    output.Device.TryClose();
+  }
 }
 
 }  // namespace state

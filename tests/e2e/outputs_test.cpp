@@ -10,6 +10,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "support/sandbox.h"
@@ -256,6 +257,21 @@ TEST(OutputFiles, APathThatCannotBeWrittenIsRefusedBeforeTheHarvest) {
     EXPECT_EQ(box.List(), (std::vector<std::string>{"FILES.LST", "bin", "games", "tarvell.cfg", "tarvell.log", "tools"}))
         << c.name;
   }
+}
+
+// A device gets its output at the end, as the list does; a FIFO that nobody
+// reads is refused before the harvest.
+TEST(OutputFiles, ADeviceOrAFifo) {
+  OutputsSandbox box;
+  MakeMixedArea(box);
+  box.Configure({"HTMLFILE = /dev/null", "JSONFILE = files.json"});
+  ASSERT_EQ(box.Run().exitCode, 0);
+  EXPECT_TRUE(box.Exists("files.json"));
+  ASSERT_EQ(mkfifo(box.Path("fifo").c_str(), 0644), 0);
+  box.Configure({"HTMLFILE = fifo"});
+  RunResult r = box.Run();
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_EQ(r.screen, "\nImpossible to create \"fifo\" - Program halted!\n\n");
 }
 
 }  // namespace
