@@ -53,11 +53,13 @@ void OnBreak(int signal) {
 }
 
 // The files of the run that are no result: a list or an output not yet
-// complete (the last good ones stay) and the archivers' work directory.
+// complete (the last good ones stay), a description cache not yet complete,
+// and the archivers' work directory.
 void EraseWorkFiles() {
   if (!state::CatalogueTarget.empty()) platform::TryDeleteRegularFile(state::CatalogueFileName);
   for (const state::OutputFileRecord& output : state::OutputFiles)
     if (!output.Target.empty()) platform::TryDeleteRegularFile(output.FileName);
+  state::DescriptionCache.Next.Discard();
   platform::RemoveTree(state::ArchiverWork.Directory);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/short_text.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
+#include "state/description_cache.h"
 #include "state/harvest_workers.h"
 #include "state/listed_entries.h"
 #include "state/output_files.h"
@@ -49,14 +50,16 @@ std::string NotSearchedLine(const std::string& searchMask, const std::string& re
 
 // The run's own files, which no search lists: the list being written, the list
 // it replaces (or the device or FIFO it goes to), the same of each output
-// beside the list, and the archivers' work directory. They are all in place
-// before the harvest, and none comes or goes during it.
+// beside the list, the archivers' work directory and the description cache.
+// They are all in place before the harvest, and none comes or goes during it.
 std::vector<platform::FileIdentity> RunFiles() {
   std::vector<const std::string*> names = {&state::CatalogueFileName, &state::CatalogueTarget,
                                            &state::Settings.OutputFile, &state::ArchiverWork.Directory};
   for (const state::OutputFileRecord& output : state::OutputFiles)
     names.insert(names.end(), {&output.Name, &output.FileName, &output.Target});
   std::vector<platform::FileIdentity> files;
+  const std::string cache = state::DescriptionCacheName;
+  names.push_back(&cache);
   for (const std::string* name : names) {
     platform::FileIdentity identity;
     if (platform::TryIdentify(*name, identity)) files.push_back(identity);
@@ -64,17 +67,20 @@ std::vector<platform::FileIdentity> RunFiles() {
   return files;
 }
 
-// The temporary lists of FILE and of the outputs beside it, which no search
-// lists either: this run's and those of other runs, running or killed, that
-// write the same files.
+// The temporary lists of FILE and of the outputs beside it, and the temporary
+// description caches, which no search lists either: this run's and those of
+// other runs, running or killed, that write the same files or work in the
+// same directory.
 std::vector<platform::TemporariesOf> RunTemporaries() {
   std::vector<const std::string*> targets = {&state::CatalogueTarget};
   for (const state::OutputFileRecord& output : state::OutputFiles) targets.push_back(&output.Target);
   std::vector<platform::TemporariesOf> temporaries;
   for (const std::string* target : targets) {
-    platform::TemporariesOf list;
-    if (!target->empty() && platform::TryFindTemporariesOf(*target, list)) temporaries.push_back(list);
+    platform::TemporariesOf found;
+    if (!target->empty() && platform::TryFindTemporariesOf(*target, found)) temporaries.push_back(found);
   }
+  platform::TemporariesOf found;
+  if (platform::TryFindTemporariesOf(state::DescriptionCacheName, found)) temporaries.push_back(found);
   return temporaries;
 }
 

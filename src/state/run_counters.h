@@ -7,6 +7,7 @@ namespace state {
 
 // Written by the run driver at start-up; read by the run driver at the end.
 extern int32_t StartSeconds;  // seconds since midnight at start-up
+extern int64_t StartTime;     // nanoseconds since 1970 (UTC) at start-up
 // The date and time at start-up: written by the run driver; read by the outputs.
 extern platform::ClockReading StartClock;
 

@@ -3,6 +3,7 @@
 namespace state {
 
 int32_t StartSeconds = 0;
+int64_t StartTime = 0;
 platform::ClockReading StartClock;
 uint32_t ZipCount = 0;
 uint32_t ArjCount = 0;
@@ -24,6 +25,9 @@ std::size_t WorkerCount = 1;
 platform::WorkerPool* HarvestWorkers = nullptr;
 
 const char* const DescriptionFileName = "file_id.diz";
+
+const char* const DescriptionCacheName = "tarvell.cache";
+DescriptionCacheRecord DescriptionCache;
 
 platform::TextFile CatalogueFile;
 std::string CatalogueFileName;
@@ -63,6 +67,7 @@ void ReleaseHeldEntries() {
 
 void ResetRunState() {
   StartSeconds = 0;
+  StartTime = 0;
   StartClock = platform::ClockReading();
   ZipCount = ArjCount = LzhCount = 0;
   ArchiverPrograms = ArchiverProgramsRecord();
@@ -82,6 +87,11 @@ void ResetRunState() {
   ArchiverWork.Directory.clear();
   ArchiverWork.Archivers.Reset(1);
   RunDirectory.clear();
+  DescriptionCache.Last.Close();
+  DescriptionCache.Files.clear();
+  DescriptionCache.Next.Discard();
+  DescriptionCache.Kept = 0;
+  DescriptionCache.ChangedBefore = 0;
   ClearEntryIndex();
   EntryCount = 0;
   WriteIndex = 1;

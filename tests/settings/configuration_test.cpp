@@ -217,16 +217,16 @@ TEST(ConfigurationValidation, OptionalOutputs) {
     std::vector<std::string> lines;
     int rule;
   } cases[] = {
-      {{"UTF8FILE = a\x1b.txt"}, 15},
-      {{"HTMLFILE = a\x01.html"}, 16},
-      {{"JSONFILE = a\x7f.json"}, 17},
-      {{"NEWFILE = NEW.LST"}, 18},  // NEWFILE needs NEWDAYS
-      {{"NEWDAYS = 0", "NEWFILE = NEW.LST"}, 18},
-      {{"NEWDAYS = 36501", "NEWFILE = NEW.LST"}, 18},
-      {{"NEWDAYS = seven", "NEWFILE = NEW.LST"}, 18},
-      {{"NEWDAYS = -3", "NEWFILE = NEW.LST"}, 18},
-      {{"NEWDAYS = 7"}, 19},  // and NEWDAYS NEWFILE
-      {{"NEWDAYS = 7", "NEWFILE = a\x1b"}, 19},
+      {{"UTF8FILE = a\x1b.txt"}, 16},
+      {{"HTMLFILE = a\x01.html"}, 17},
+      {{"JSONFILE = a\x7f.json"}, 18},
+      {{"NEWFILE = NEW.LST"}, 19},  // NEWFILE needs NEWDAYS
+      {{"NEWDAYS = 0", "NEWFILE = NEW.LST"}, 19},
+      {{"NEWDAYS = 36501", "NEWFILE = NEW.LST"}, 19},
+      {{"NEWDAYS = seven", "NEWFILE = NEW.LST"}, 19},
+      {{"NEWDAYS = -3", "NEWFILE = NEW.LST"}, 19},
+      {{"NEWDAYS = 7"}, 20},  // and NEWDAYS NEWFILE
+      {{"NEWDAYS = 7", "NEWFILE = a\x1b"}, 20},
       {{"NEWDAYS = 36500", "NEWFILE = NEW.LST"}, 0},
       {{"UTF8FILE ="}, 0},  // empty: not written
   };
@@ -235,8 +235,8 @@ TEST(ConfigurationValidation, OptionalOutputs) {
     for (const std::string& line : c.lines) ApplyConfigurationLine(line, s);
     EXPECT_EQ(FirstFailedRule(s), c.rule) << c.lines[0];
   }
-  EXPECT_STREQ(settings::ValidationMessage(18), "line \"NewDays\" not found or value is invalid - program halted!");
-  EXPECT_STREQ(settings::ValidationMessage(20), "");
+  EXPECT_STREQ(settings::ValidationMessage(19), "line \"NewDays\" not found or value is invalid - program halted!");
+  EXPECT_STREQ(settings::ValidationMessage(21), "");
 }
 
 TEST(ConfigurationValidation, OptionalKeys) {
