@@ -44,15 +44,27 @@ std::string NotSearchedLine(const std::string& searchMask, const std::string& re
 }
 
 // The run's own files, which no search lists: the list being written, the list
-// it replaces and the archivers' work directory. They are all in place before
-// the harvest, and none comes or goes during it.
+// it replaces (or the device or FIFO it goes to) and the archivers' work
+// directory. They are all in place before the harvest, and none comes or goes
+// during it.
 std::vector<platform::FileIdentity> RunFiles() {
   std::vector<platform::FileIdentity> files;
-  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::ArchiverWork.Directory}) {
+  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::Settings.OutputFile,
+                                  &state::ArchiverWork.Directory}) {
     platform::FileIdentity identity;
     if (platform::TryIdentify(*name, identity)) files.push_back(identity);
   }
   return files;
+}
+
+// The temporary lists of FILE, which no search lists either: this run's and
+// those of other runs, running or killed, that write the same FILE.
+std::vector<platform::TemporariesOf> RunTemporaries() {
+  std::vector<platform::TemporariesOf> temporaries;
+  platform::TemporariesOf list;
+  if (!state::CatalogueTarget.empty() && platform::TryFindTemporariesOf(state::CatalogueTarget, list))
+    temporaries.push_back(list);
+  return temporaries;
 }
 
 // The description lists of each directory, read when a DIR line first
@@ -70,13 +82,14 @@ const DescriptionList& ListsOf(const std::string& directory, DirectoryLists& lis
 
 // Adds to `searched` what the line searched, for the screen of exit 7.
 void HarvestDirectory(const std::string& line, const std::vector<platform::FileIdentity>& runFiles,
-                      std::vector<std::string>& searched, DirectoryLists& lists, WalkQueue& queue) {
+                      const std::vector<platform::TemporariesOf>& runTemporaries, std::vector<std::string>& searched,
+                      DirectoryLists& lists, WalkQueue& queue) {
   const DirLine dir = ParseDirLine(line, platform::IsDirectory);
   searched.push_back(kSearchingIn + platform::Printable(dir.SearchMask));
   queue.AddLogLine(searched.back());
   const bool moreDescriptions = state::Settings.MoreDesc == 'Y';
   const DescriptionList* list = moreDescriptions ? &ListsOf(DirectoryPart(dir.SearchMask), lists, queue) : nullptr;
-  platform::DirectorySearch search(runFiles);
+  platform::DirectorySearch search(runFiles, runTemporaries);
   const std::string notSearched = WalkSearch(
       search, dir.SearchMask,
       [&](const platform::DirectoryEntry& entry, const std::string& listed) {
@@ -119,11 +132,12 @@ void HarvestDescriptions() {
   std::vector<std::string> searched;
   {
     const std::vector<platform::FileIdentity> runFiles = RunFiles();
+    const std::vector<platform::TemporariesOf> runTemporaries = RunTemporaries();
     DirectoryLists lists;
     WalkQueue queue(state::WorkerCount);
     while (!config.AtEnd()) {
       std::string line = config.ReadLine(kDirLineCapacity);
-      if (IsDirLine(line)) HarvestDirectory(line, runFiles, searched, lists, queue);
+      if (IsDirLine(line)) HarvestDirectory(line, runFiles, runTemporaries, searched, lists, queue);
     }
     queue.Finish();
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/temporaries.h"
 
 namespace platform {
 
@@ -44,10 +45,12 @@ class DirectoryListing {
 // wildcard as last component, matched without regard to letter case. Entries come
 // in byte order of name; "." and ".." are among them. A symbolic link is described
 // by what it points to. Every name the system holds (up to 255 bytes) is handed
-// on. The files given to the constructor (the run's own) are left out silently.
+// on. The files given to the constructor (the run's own) are left out silently,
+// and so are the temporary files of the given outputs, whichever run made them.
 class DirectorySearch : public DirectoryListing {
  public:
-  explicit DirectorySearch(std::vector<FileIdentity> leftOut = {}) : leftOut_(std::move(leftOut)) {}
+  explicit DirectorySearch(std::vector<FileIdentity> leftOut = {}, std::vector<TemporariesOf> temporaries = {})
+      : leftOut_(std::move(leftOut)), temporaries_(std::move(temporaries)) {}
   bool FindFirst(const std::string& mask) override;
   bool FindNext() override;
   const DirectoryEntry& Entry() const override { return entry_; }
@@ -56,8 +59,10 @@ class DirectorySearch : public DirectoryListing {
  private:
   bool Advance();
   bool IsLeftOut(const FileIdentity& identity) const;
+  bool IsTemporaryHere(const std::string& name, const FileIdentity& directory) const;
 
   std::vector<FileIdentity> leftOut_;
+  std::vector<TemporariesOf> temporaries_;
   std::string directory_;
   std::vector<std::string> names_;
   std::size_t next_ = 0;

@@ -27,6 +27,7 @@ const char* const DescriptionFileName = "file_id.diz";
 platform::TextFile CatalogueFile;
 std::string CatalogueFileName;
 std::string CatalogueTarget;
+platform::DeviceOutput CatalogueOutput;
 
 WorkRecord ArchiverWork;
 std::string RunDirectory;
@@ -69,6 +70,7 @@ void ResetRunState() {
   CatalogueFile.TryClose();
   CatalogueFileName.clear();
   CatalogueTarget.clear();
+  CatalogueOutput.TryClose();
   ArchiverWork.Directory.clear();
   ArchiverWork.Archivers.Reset(1);
   RunDirectory.clear();
