@@ -14,12 +14,14 @@ constexpr int kDefaultTimeLimit = 60;
 
 // Where one worker runs its archivers: its own work directory, its slot among
 // the running archivers, the run's time limit for one archiver, and the log
-// lines its runs give, kept for the main thread to write in the walk's order.
+// lines its runs give, kept for the main thread to write in the walk's order,
+// and whether one of them passed the time limit or could not be started.
 struct WorkPlace {
   std::string Directory;
   std::size_t Worker = 0;
   int TimeLimitSeconds = kDefaultTimeLimit;
   std::vector<std::string> LogLines;
+  bool Transient = false;
 };
 
 // What one archive adds to state::ZipCount, ArjCount and LzhCount; the main
@@ -36,7 +38,10 @@ std::string ArchivePath(const std::string& searchMask, const std::string& name, 
 
 // Runs an archiver in the work directory with its output discarded, ending it
 // past the time limit (logged, and whatever it left there is removed); an empty
-// path runs nothing, one that cannot be started is logged with the reason.
+// path runs nothing, one that cannot be started is logged with the reason. An
+// archiver that ends with a write-failure status (it could not write
+// file_id.diz: 100 no space, 101 quota, 102 I/O error) is an I/O failure with
+// that errno.
 void RunArchiver(WorkPlace& place, const std::string& program, const std::vector<std::string>& arguments);
 
 // The time limit of one archiver run in seconds: the whole number of seconds in

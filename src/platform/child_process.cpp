@@ -134,7 +134,8 @@ void RunningChildren::EndAll() {
     if (group > 0) ::kill(-group, SIGKILL);
 }
 
-ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot) {
+ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot, int* exitStatus) {
+  if (exitStatus) *exitStatus = -1;
   if (call.Program.empty()) return ChildEnd::NotStarted;
   {
     std::lock_guard<std::mutex> lock(running.mutex_);
@@ -184,6 +185,7 @@ ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size
     running.groups_[slot] = 0;
   }
   if (childEnd >= 0) ::close(childEnd);
+  if (end == ChildEnd::Ended && exitStatus && WIFEXITED(status)) *exitStatus = WEXITSTATUS(status);
   if (end == ChildEnd::Ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT && InterruptHandled())
     RaiseBreak(SIGINT);  // the main thread may be waiting for another worker, or for this one's next archiver
   return end;
