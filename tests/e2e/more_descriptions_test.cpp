@@ -194,4 +194,93 @@ TEST_F(MoreDescriptions, EveryNewTypeWithAndWithoutADescription) {
   EXPECT_EQ(MaskClock(box_.ReadFile("tarvell.log")), RunLog({"searching in area/*.*"}, 0, 0, 0, 20));
 }
 
+// A SAUCE record: 128 bytes that begin with "SAUCE00", as ANSI art ends.
+std::string Sauce() { return "SAUCE00" + Pad("Title of the art", 121); }
+
+TEST_F(MoreDescriptions, DescriptionListsAndFileIdAns) {
+  box_.MakeDir("dos");
+  box_.MakeDir("linked");
+  box_.MakeDir("outside");
+  const auto zip = [this](const std::string& dir, const std::string& name, const std::string& member,
+                          const std::string& text) {
+    box_.WriteFile("stage/" + member, text);
+    box_.WriteFile("stage/README.TXT", CrLf({"read me"}));
+    ASSERT_NO_FATAL_FAILURE(Shell("cd stage && zip -q -X ../p.zip " + member + " README.TXT && cd .. && mv p.zip " +
+                                  Quoted(dir + "/" + name) + " && rm -rf stage && mkdir stage"));
+  };
+  ASSERT_NO_FATAL_FAILURE(zip("area", "ZGAME.ZIP", "FILE_ID.DIZ", CrLf({"From the archive"})));
+  ASSERT_NO_FATAL_FAILURE(zip("area", "TOOL.ZIP", "NOTES.TXT", "x"));
+  ASSERT_NO_FATAL_FAILURE(zip("area", "ART.ZIP", "FILE_ID.ANS", "\x1b[1;33mANSI art\x1b[0m\r\n" + Sauce()));
+  ASSERT_NO_FATAL_FAILURE(zip("area", "SAUCE.ZIP", "FILE_ID.DIZ", "Plain text\r\n" + Sauce()));
+  box_.WriteFile("area/README.TXT", "r");
+  box_.WriteFile("area/CAFE.TXT", "c");
+  box_.WriteFile("area/BROKEN.TXT", "b");
+  box_.WriteFile("area/FILES.BBS",
+                 "ZGAME.ZIP  from the list, not shown\r\n"
+                 "tool.zip    A tool\r\n"
+                 "            | that does things\r\n"
+                 "              and more\r\n"
+                 "GHOST.ZIP " + std::string(20000, 'y') + "\r\n"
+                 "README.TXT Read this first\n"          // a Unix line end
+                 "CAFE.TXT   Caf\xc3\xa9 guide\r\n"      // UTF-8
+                 "BROKEN.TXT \x01\x02gar\xff\xfe" "bled\x1b[31m red" + std::string(1, '\0') + "\r\n"
+                 "  | continued\r\n");
+  ASSERT_NO_FATAL_FAILURE(zip("dos", "my game.zip", "NOTES.TXT", "x"));
+  box_.WriteFile("dos/README.TXT", "r");
+  box_.WriteFile("dos/ZZ.TXT", "z");
+  box_.WriteFile("dos/descript.ion",
+                 "\"my game.zip\" A long name, quoted\r\n"
+                 "readme.txt Read me\x04\xc2 extension data\r\n"
+                 "zz.txt\r\n");
+  box_.WriteFile("outside/FILES.BBS", "A.TXT  a secret from elsewhere\r\n");
+  box_.WriteFile("linked/A.TXT", "a");
+  ASSERT_NO_FATAL_FAILURE(Shell("ln -s ../outside/FILES.BBS linked/FILES.BBS"));
+  for (const char* dir : {"area", "dos", "linked"}) DateAll(dir);
+  const std::vector<std::string> dirs = {"DIR = area REA", "DIR = dos DOS", "DIR = linked LNK"};
+
+  std::vector<std::string> config = {"SCANEXT = N", "MOREDESC = Y", "SORT = D"};
+  config.insert(config.end(), dirs.begin(), dirs.end());
+  box_.WriteFile("tarvell.cfg", ValidConfig(config));
+  RunResult r = Run();
+  EXPECT_EQ(r.exitCode, 0) << r.screen;
+  // SORT D, one date: the walk's order. The lists themselves are not listed.
+  const std::vector<std::string> tool = {"that does things and more"};
+  std::vector<std::string> list = {Pad(kHeader, 79) + ".",
+                                   Entry("area", "ART.ZIP", "ANSI art"),
+                                   Entry("area", "BROKEN.TXT", "garbled red continued"),
+                                   Entry("area", "CAFE.TXT", "Caf\x82 guide"),
+                                   Entry("area", "README.TXT", "Read this first"),
+                                   Entry("area", "SAUCE.ZIP", "Plain text"),
+                                   Entry("area", "TOOL.ZIP", "A tool that does things and more"),
+                                   Entry("area", "ZGAME.ZIP", "From the archive"),
+                                   Entry("dos", "README.TXT", "Read me", "DOS"),
+                                   Entry("dos", "ZZ.TXT", ""),
+                                   Entry("dos", "my game.zip", "A long name, quoted", "DOS"),
+                                   Entry("linked", "A.TXT", "")};
+  EXPECT_EQ(box_.ReadFile("FILES.LST"), CrLf(list));
+  const auto unknown = [](const std::string& name) { return "unknow compressor for file \"" + Pad(name, 12) + "\""; };
+  EXPECT_EQ(MaskClock(box_.ReadFile("tarvell.log")),
+            RunLog({"searching in area/*.*", "description list read: area/FILES.BBS", unknown("BROKEN.TXT"),
+                    unknown("CAFE.TXT"), unknown("README.TXT"), "searching in dos/*.*",
+                    "description list read: dos/descript.ion", unknown("README.TXT"), unknown("ZZ.TXT"),
+                    "searching in linked/*.*",
+                    "description list not read: linked/FILES.BBS - a link out of the directory", unknown("A.TXT")},
+                   5, 0, 0, 11));
+
+  // Without the key: the lists are files like any other, FILE_ID.ANS is no
+  // description and the SAUCE record is text.
+  config.erase(config.begin() + 1);
+  box_.WriteFile("tarvell.cfg", ValidConfig(config));
+  box_.WriteFile("tarvell.log", "");
+  r = Run();
+  EXPECT_EQ(r.exitCode, 0) << r.screen;
+  list = {Pad(kHeader, 79) + ".",       Entry("area", "ART.ZIP", ""),        Entry("area", "BROKEN.TXT", ""),
+          Entry("area", "CAFE.TXT", ""), Entry("area", "FILES.BBS", ""),     Entry("area", "README.TXT", ""),
+          Entry("area", "SAUCE.ZIP", "Plain text SAUCE00Title of the art"),  Entry("area", "TOOL.ZIP", ""),
+          Entry("area", "ZGAME.ZIP", "From the archive"),                    Entry("dos", "README.TXT", ""),
+          Entry("dos", "ZZ.TXT", ""),    Entry("dos", "descript.ion", ""),  Entry("dos", "my game.zip", ""),
+          Entry("linked", "A.TXT", ""),  Entry("linked", "FILES.BBS", "")};
+  EXPECT_EQ(box_.ReadFile("FILES.LST"), CrLf(list));
+}
+
 }  // namespace
