@@ -24,8 +24,9 @@ BUILD_PACKAGES=(cmake make g++ libgtest-dev
   libarchive-dev nettle-dev liblzma-dev libzstd-dev libbz2-dev zlib1g-dev)
 ARCHIVER_PACKAGES=(zip unzip arj lhasa jlha-utils p7zip-full)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# The tests make hostile and old-method archives with a few lines of Python.
-TEST_PACKAGES=(python3)
+# The tests make hostile and old-method archives with a few lines of Python,
+# and TAR and CAB archives with bsdtar and gcab.
+TEST_PACKAGES=(python3 libarchive-tools gcab)
 # What the package test needs: dpkg-shlibdeps (dpkg-dev) and file for cpack's
 # dependency list, lintian to check the package, man for systemd-analyze's look
 # at the units' Documentation= (systemd-analyze itself is used where it is).
