@@ -24,7 +24,7 @@ int RunAttrib(int argc, char** argv) {
     } else {
       files.push_back(argv[i]);
       struct stat file;
-      if (lstat(argv[i], &file) != 0 || S_ISLNK(file.st_mode)) {
+      if (lstat(argv[i], &file) != 0 || !S_ISREG(file.st_mode)) {
         std::fprintf(stderr, "attrib: not a file: %s\n", argv[i]);
         refused = true;
       }
@@ -38,7 +38,7 @@ int RunAttrib(int argc, char** argv) {
   int status = 0;
   for (const char* path : files) {
     struct stat file;
-    if (lstat(path, &file) != 0 || S_ISLNK(file.st_mode)) {
+    if (lstat(path, &file) != 0 || !S_ISREG(file.st_mode)) {
       status = 1;
       continue;
     }

@@ -2,7 +2,8 @@
 // file_id.diz"). -r makes the files writable by their owner, +r makes them
 // read-only for all. Other DOS attributes have no meaning here and are
 // refused; so are links (the change never reaches through one to a file
-// elsewhere) and missing files. When any name is wrong, nothing is changed.
+// elsewhere), anything but a regular file, and missing files. When any name is
+// wrong, nothing is changed.
 #pragma once
 
 namespace standin {

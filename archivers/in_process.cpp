@@ -2,7 +2,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -116,11 +115,11 @@ InProcess ListAndFetch(archive* reader, const Source& source, bool ansi, std::st
   return InProcess::Taken;
 }
 
-}  // namespace
-
-InProcess ReadInProcess(int fd, ArchiveFormat format, bool ansi, std::string* data, int* found) {
+// A reader of `format` open on `fd`, reading through `source`; null when
+// libarchive cannot open it (`found` then tells the format it recognised).
+archive* OpenReader(int fd, ArchiveFormat format, Source& source, int* found = nullptr) {
   archive* reader = archive_read_new();
-  if (reader == nullptr) return InProcess::Unreadable;
+  if (reader == nullptr) return nullptr;
   switch (format) {
     case ArchiveFormat::Zip:
       archive_read_support_format_zip_seekable(reader);  // the central directory, found after a stub too
@@ -142,7 +141,6 @@ InProcess ReadInProcess(int fd, ArchiveFormat format, bool ansi, std::string* da
       archive_read_support_filter_zstd(reader);
       break;
   }
-  Source source;
   source.fd = fd;
   int opened = ARCHIVE_FATAL;
   if (format == ArchiveFormat::Other) {
@@ -156,11 +154,44 @@ InProcess ReadInProcess(int fd, ArchiveFormat format, bool ansi, std::string* da
   } else {
     opened = archive_read_open_fd(reader, fd, 65536);
   }
-  InProcess outcome = InProcess::Unreadable;
-  if (opened == ARCHIVE_OK) outcome = ListAndFetch(reader, source, ansi, data);
+  if (opened == ARCHIVE_OK) return reader;
+  if (found != nullptr) *found = archive_format(reader);
+  archive_read_free(reader);
+  return nullptr;
+}
+
+}  // namespace
+
+InProcess ReadInProcess(int fd, ArchiveFormat format, bool ansi, std::string* data, int* found) {
+  Source source;
+  int format_found = 0;
+  archive* reader = OpenReader(fd, format, source, &format_found);
+  if (found != nullptr) *found = format_found;
+  if (reader == nullptr) return InProcess::Unreadable;
+  const InProcess outcome = ListAndFetch(reader, source, ansi, data);
   if (found != nullptr) *found = archive_format(reader);
   archive_read_free(reader);
   return outcome;
+}
+
+bool PlainPathsOnly(int fd, ArchiveFormat format) {
+  if (lseek(fd, 0, SEEK_SET) != 0) return false;
+  Source source;
+  archive* reader = OpenReader(fd, format, source);
+  if (reader == nullptr) return false;
+  bool plain = true;
+  for (;;) {
+    archive_entry* entry = nullptr;
+    const int status = archive_read_next_header(reader, &entry);
+    if (status == ARCHIVE_EOF) break;
+    const char* path = status < ARCHIVE_WARN ? nullptr : archive_entry_pathname(entry);
+    if (path == nullptr || !PlainPath(path)) {
+      plain = false;
+      break;
+    }
+  }
+  archive_read_free(reader);
+  return plain;
 }
 
 }  // namespace standin

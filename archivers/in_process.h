@@ -34,4 +34,10 @@ InProcess ReadInProcess(int fd, ArchiveFormat format, bool ansi, std::string* da
 // of a broken one.
 std::string SevenZipType(int found);
 
+// Whether every member of the archive open on `fd`, read as `format` from the
+// start of the file, has a plain path (PlainPath): only the headers are read,
+// so archives whose data libarchive cannot decode are checked too. False when
+// the headers cannot be read.
+bool PlainPathsOnly(int fd, ArchiveFormat format);
+
 }  // namespace standin

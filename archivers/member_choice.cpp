@@ -88,6 +88,8 @@ bool IsDescriptionName(std::string_view name) { return SameLetters(name, kDescri
 
 bool IsAnsiDescriptionName(std::string_view name) { return SameLetters(name, kAnsiName); }
 
+bool PlainPath(std::string_view path) { return SplitPath(path).safe; }
+
 bool MayBeChosen(const ListedMember& member, bool ansi) {
   const PathParts split = SplitPath(member.path);
   if (!split.safe || split.parts.size() > 2) return false;

@@ -41,6 +41,9 @@ bool IsAnsiDescriptionName(std::string_view name);
 // at the top level or else in the one directory, by the same rules.
 std::optional<std::size_t> ChooseMember(const std::vector<ListedMember>& members, bool ansi = false);
 
+// A path with no empty, "." or ".." part (so neither absolute nor climbing).
+bool PlainPath(std::string_view path);
+
 // A member that ChooseMember could pick: a description name at the top level
 // or one directory down. Readers that must fetch data as they list use it.
 bool MayBeChosen(const ListedMember& member, bool ansi = false);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/auxv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "member_choice.h"
+#include "regular_file.h"
 
 namespace standin {
 namespace {
@@ -21,8 +23,8 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 // Whether two files hold the same bytes.
 bool SameBytes(const char* path_a, const char* path_b) {
-  const int a = open(path_a, O_RDONLY | O_CLOEXEC);
-  const int b = a < 0 ? -1 : open(path_b, O_RDONLY | O_CLOEXEC);
+  const int a = OpenRegular(path_a);
+  const int b = a < 0 ? -1 : OpenRegular(path_b);
   bool same = a >= 0 && b >= 0;
   char buffer_a[65536], buffer_b[65536];
   while (same) {
@@ -60,7 +62,7 @@ bool IsStandinName(const char* name) {
 }
 
 bool IsScript(const char* path) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegular(path);
   if (fd < 0) return false;
   char start[2] = {0, 0};
   const bool script = read(fd, start, 2) == 2 && start[0] == '#' && start[1] == '!';
@@ -77,9 +79,12 @@ bool PlaceAt(int fd, int at) {
   return dup2(fd, at) == at;
 }
 
-// In the child: the descriptors, limits and program; never returns.
-[[noreturn]] void StartChild(const std::vector<std::string>& argv, int archive_fd, int data_fd, int data_at) {
+// In the child: the descriptors, limits and program; never returns. The tool
+// is killed when the stand-in (`parent`) ends, for whatever reason.
+[[noreturn]] void StartChild(const std::vector<std::string>& argv, int archive_fd, int data_fd, int data_at,
+                             pid_t parent) {
   if (null_fd < 0) _exit(127);
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
   // The standard descriptors first: the archive and the data pipe (never
   // below 3, as main keeps 0 to 2 open) then take their places. The pipe's
   // other descriptors are all above them when the archive is at 3.
@@ -136,13 +141,14 @@ ToolRun RunTool(const std::vector<std::string>& argv, int archive_fd, std::size_
   ToolRun run;
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return run;
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     return run;
   }
-  if (child == 0) StartChild(argv, archive_fd, pipe_fds[1], data_at);
+  if (child == 0) StartChild(argv, archive_fd, pipe_fds[1], data_at, parent);
   close(pipe_fds[1]);
   char buffer[65536];
   for (;;) {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "member_choice.h"
+#include "regular_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define STANDIN_ADDRESS_SANITIZER
@@ -96,7 +97,7 @@ bool Allow(int ruleset, const char* path, std::uint64_t access, std::uint64_t ha
 
 // The interpreter named on a script's "#!" line, or "".
 std::string Interpreter(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegular(path.c_str());
   if (fd < 0) return "";
   char line[256];
   const ssize_t got = read(fd, line, sizeof line - 1);

@@ -1,14 +1,20 @@
 // The archiver stand-ins pkunzip, arj, lha and attrib: one program that acts
 // by the name it is started under. pkunzip, arj and lha leave the archive's
 // description member as ./file_id.diz and exit 0, or leave nothing and exit 1
-// (2 for a call other than the ones Tarvell makes). ZIP and LZH/LHA archives
+// (2 for a call other than the ones Tarvell makes; 100 to 102 when
+// file_id.diz could not be written for lack of space or quota or for an I/O
+// error of the disk, which Tarvell takes as an I/O failure of its own run).
+// They die with the process that started them. ZIP and LZH/LHA archives
 // are read in this process with libarchive; the real archivers are run only
 // when libarchive cannot read an archive (or its description's compression
 // method), and for ARJ, which libarchive does not read.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +26,7 @@
 #include "in_process.h"
 #include "member_choice.h"
 #include "real_tools.h"
+#include "regular_file.h"
 #include "sandbox.h"
 #include "tool_listings.h"
 #include "work_files.h"
@@ -27,7 +34,17 @@
 namespace standin {
 namespace {
 
-enum Exit { kWritten = 0, kNothing = 1, kUsage = 2 };
+enum Exit {
+  kWritten = 0,
+  kNothing = 1,
+  kUsage = 2,
+  // file_id.diz (or arj's link to the archive) could not be written: no space
+  // left (ENOSPC), the quota used up (EDQUOT), an I/O error (EIO). Each stands
+  // for that errno, which Tarvell reports as the cause of the failed run.
+  kNoSpace = 100,
+  kQuotaExceeded = 101,
+  kDiskIoError = 102,
+};
 
 constexpr std::size_t kListingCap = 16u << 20;
 // Set (to anything) by the tests, to run the real archivers' road for ZIP and
@@ -42,6 +59,7 @@ constexpr const char* kNoDescription = "no file_id.diz in ";
 constexpr const char* kCannotRead = "cannot read ";
 constexpr const char* kCannotWrite = "cannot write file_id.diz";
 constexpr const char* kCannotExtract = "could not extract ";
+constexpr const char* kUnplainPaths = "paths that lhasa does not list as they are in ";
 constexpr const char* kNoSandbox = "cannot enter the sandbox";
 constexpr const char* kWouldCallItself = "would call itself";
 constexpr const char* kCannotLink = "cannot link the archive";
@@ -62,6 +80,23 @@ bool ansi = false;
 Exit Nothing(const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", me, why.c_str());
   return kNothing;
+}
+
+// What a failed write of the current directory ends with: a write-failure
+// status for a full or failing disk, else nothing taken.
+Exit WriteFailure(int error, const char* what) {
+  std::fprintf(stderr, "%s: %s: %s\n", me, what, std::strerror(error));
+  switch (error) {
+    case ENOSPC: return kNoSpace;
+    case EDQUOT: return kQuotaExceeded;
+    case EIO: return kDiskIoError;
+    default: return kNothing;
+  }
+}
+
+Exit Written(const std::string& data) {
+  const int error = WriteDescription(data);
+  return error == 0 ? kWritten : WriteFailure(error, kCannotWrite);
 }
 
 Exit Usage(const char* form) {
@@ -94,13 +129,13 @@ bool InChain() {
   return false;
 }
 
-// Opens the archive for reading; -1 when it is no readable regular file.
-int OpenArchive(const char* path) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  struct stat file;
-  if (fd >= 0 && fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) return fd;
-  if (fd >= 0) close(fd);
-  return -1;
+// Ends this process when the one that started it ends (a SIGKILLed Tarvell
+// leaves no stand-in behind, whatever it waits for): SIGTERM, whose handler
+// removes the temporary names. A parent gone before the request was made is
+// seen as a changed parent.
+void DieWithParent() {
+  const pid_t parent = getppid();
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(kNothing);
 }
 
 bool OkStatus(const ToolRun& run, const std::vector<int>& ok) {
@@ -118,6 +153,9 @@ struct Tool {
   std::vector<ListedMember> (*parse)(std::string_view);
   std::vector<std::string> extract;   // the switches before the archive
   std::vector<int> ok;                // exit statuses of a good extraction
+  // The listing shows member paths cleaned up (lhasa drops ../ and ./), so
+  // the archive's own paths are read with libarchive's header reader too.
+  bool cleans_paths = false;
 };
 
 // Lists the archive (open on `fd`) with the tool, chooses the member and has
@@ -130,6 +168,8 @@ Exit ThroughTool(const Tool& tool, int fd, const char* archive) {
   const std::vector<ListedMember> members = tool.parse(listing.output);
   const std::optional<std::size_t> chosen = ChooseMember(members, ansi);
   if (!chosen) return Nothing(kNoDescription + std::string(archive));
+  if (tool.cleans_paths && !PlainPathsOnly(fd, ArchiveFormat::Lha))
+    return Nothing(kUnplainPaths + std::string(archive));
   const ListedMember& member = members[*chosen];
   argv = {tool.path};
   argv.insert(argv.end(), tool.extract.begin(), tool.extract.end());
@@ -138,8 +178,7 @@ Exit ThroughTool(const Tool& tool, int fd, const char* archive) {
   const ToolRun extraction = RunTool(argv, fd, kDescriptionMax);
   if (!OkStatus(extraction, tool.ok) || extraction.output.size() != member.size)
     return Nothing(kCannotExtract + member.path);
-  if (!WriteDescription(extraction.output)) return Nothing(kCannotWrite);
-  return kWritten;
+  return Written(extraction.output);
 }
 
 Tool SevenZip(const std::string& path, const char* type) {
@@ -179,14 +218,14 @@ Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), cons
   // The fallback is looked for now, as the sandbox must let it run.
   const Tool tool = pick != nullptr ? pick() : SevenZip(FindTool({"7z", "7za", "7zz"}), "");
   if (!EnterSandbox(archive, tool.path, false)) return Nothing(kNoSandbox);
-  const int fd = OpenArchive(archive);
+  const int fd = OpenRegular(archive);
   if (fd < 0) return Nothing(kCannotRead + std::string(archive));
   int found = 0;
   if (std::getenv(kToolsOnlyVariable) == nullptr || pick == nullptr) {
     std::string data;
     switch (ReadInProcess(fd, format, ansi, &data, &found)) {
       case InProcess::Taken:
-        return WriteDescription(data) ? kWritten : Nothing(kCannotWrite);
+        return Written(data);
       case InProcess::NoDescription:
         return Nothing(kNoDescription + std::string(archive));
       case InProcess::Unreadable:
@@ -216,29 +255,26 @@ Tool LhaTool() {
   // spelling when extracting, so the listed name is the one to ask for.
   std::string lhasa = FindTool({"lhasa"});
   if (lhasa.empty()) lhasa = FindTool({"lha"}, true);
-  if (!lhasa.empty()) return {lhasa, {"l"}, ParseLhasaListing, {"pq"}, {0}};
+  if (!lhasa.empty()) return {lhasa, {"l"}, ParseLhasaListing, {"pq"}, {0}, true};
   return SevenZip(FindTool({"7z", "7za", "7zz"}), "-tlzh");
 }
 
 // arj is given the archive through a link in the current directory: it reads
 // * ? [ ] in an archive name as wildcards and \ as a path separator, adds .arj
 // to a name without a dot, and looks the name up by listing its directory,
-// which the sandbox allows for the current directory only.
-std::string ArjSource(const char* archive) {
-  const char* link = TemporaryArjLink();
-  unlink(link);
-  if (symlink(archive, link) != 0) return "";
-  return link;
-}
-
+// which the sandbox allows for the current directory only. The link leads to
+// the descriptor the archive is open on, so arj reads the regular file opened
+// here, whatever is put at the archive's name meanwhile.
 Exit ThroughArj(const std::string& arj, const char* archive) {
-  const int fd = OpenArchive(archive);
+  const int fd = OpenRegular(archive);
   if (fd < 0) return Nothing(kCannotRead + std::string(archive));
-  close(fd);
-  const std::string source = ArjSource(archive);
-  if (source.empty()) return Nothing(kCannotLink);
-  // -+ ignores ARJ_SW from the environment.
-  const ToolRun listing = RunTool({arj, "v", "-+", "-y", source}, -1, kListingCap);
+  const std::string source = TemporaryArjLink();
+  unlink(source.c_str());
+  if (symlink(kArchiveFdPath, source.c_str()) != 0) return WriteFailure(errno, kCannotLink);
+  // -+ ignores ARJ_SW from the environment; -he skips the check of the
+  // security envelope, which a BBS's advert damages (arj then pauses for 5 s
+  // and fails).
+  const ToolRun listing = RunTool({arj, "v", "-+", "-y", "-he", source}, fd, kListingCap);
   const std::vector<ListedMember> members = ParseArjListing(listing.output);
   const std::optional<std::size_t> chosen = ChooseMember(members, ansi);
   if (!chosen) return Nothing(kNoDescription + std::string(archive));
@@ -249,12 +285,10 @@ Exit ThroughArj(const std::string& arj, const char* archive) {
   // is not taken for FILE_ID.DIZ; -b5 keeps the member's mode bits off.
   const ToolRun extraction = RunTool({arj, "e", "-+", "-y", "-i", "-p", "-b5", "-he", source,
                                       std::string("-jw") + kDataFdPath, member.path},
-                                     -1, kDescriptionMax, kDataFd);
+                                     fd, kDescriptionMax, kDataFd);
   if (!OkStatus(extraction, {0}) || extraction.output.size() != member.size)
     return Nothing(kCannotExtract + member.path);
-  const std::string& data = extraction.output;
-  if (!WriteDescription(data)) return Nothing(kCannotWrite);
-  return kWritten;
+  return Written(extraction.output);
 }
 
 Exit Arj(const char* archive) {
@@ -264,7 +298,7 @@ Exit Arj(const char* archive) {
   if (!EnterSandbox(archive, arj.empty() ? seven : arj, !arj.empty())) return Nothing(kNoSandbox);
   if (!arj.empty()) return ThroughArj(arj, archive);
   if (seven.empty()) return Nothing(kNoArjTool);
-  const int fd = OpenArchive(archive);
+  const int fd = OpenRegular(archive);
   if (fd < 0) return Nothing(kCannotRead + std::string(archive));
   return ThroughTool(SevenZip(seven, "-tarj"), fd, archive);
 }
@@ -278,6 +312,7 @@ bool IsArjSwitch(const char* arg) {
 int Main(int argc, char** argv) {
   const char* slash = std::strrchr(argv[0], '/');
   const std::string_view name = slash == nullptr ? argv[0] : slash + 1;
+  DieWithParent();
   if (name == "attrib") return RunAttrib(argc, argv);
   KeepStandardDescriptorsOpen();
   CleanEnvironment();

@@ -34,31 +34,29 @@ void OnSignal(int) {
   _exit(1);
 }
 
-bool WriteAll(int fd, const std::string& data) {
+// 0, or the errno of the failed write.
+int WriteAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t wrote = write(fd, data.data() + done, data.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
+    if (wrote < 0) return errno;
+    if (wrote == 0) return EIO;
     done += static_cast<std::size_t>(wrote);
   }
-  return true;
+  return 0;
 }
 
 // Creates `path` exclusively and writes `data` into it; removes it again when
-// the write fails. Sets `exists` when the name was taken already.
-bool WriteNew(const char* path, const std::string& data, bool* exists) {
+// the write fails. 0, or the errno of what failed (EEXIST: the name was taken
+// already).
+int WriteNew(const char* path, const std::string& data) {
   const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *exists = errno == EEXIST;
-    return false;
-  }
-  const bool written = WriteAll(fd, data);
-  if (close(fd) != 0 || !written) {
-    unlink(path);
-    return false;
-  }
-  return true;
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, data);
+  if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) unlink(path);
+  return error;
 }
 
 }  // namespace
@@ -81,20 +79,20 @@ void RemoveTemporaries() {
   if (arj_link[0] != '\0') unlink(arj_link);
 }
 
-bool WriteDescription(const std::string& data) {
+int WriteDescription(const std::string& data) {
   struct stat there;
-  if (lstat(kDescriptionFile, &there) == 0 && S_ISDIR(there.st_mode)) return false;
-  bool exists = false;
-  if (WriteNew(kDescriptionFile, data, &exists)) return true;
-  if (!exists) return false;
+  if (lstat(kDescriptionFile, &there) == 0 && S_ISDIR(there.st_mode)) return EISDIR;
+  const int error = WriteNew(kDescriptionFile, data);
+  if (error != EEXIST) return error;
   const char* temp = TemporaryDescription();
   unlink(temp);
-  if (!WriteNew(temp, data, &exists)) return false;
+  if (const int temp_error = WriteNew(temp, data)) return temp_error;
   if (rename(temp, kDescriptionFile) != 0) {
+    const int rename_error = errno;
     unlink(temp);
-    return false;
+    return rename_error;
   }
-  return true;
+  return 0;
 }
 
 }  // namespace standin

@@ -17,8 +17,9 @@ void RemoveTemporariesOnSignals();
 // is none, else through the temporary name renamed over it, so that an
 // existing file (read-only or not) is replaced and a link of that name is
 // replaced, never written through. A directory of that name is left alone.
-// False when nothing could be written (nothing is left behind then).
-bool WriteDescription(const std::string& data);
+// 0, or the errno of what failed, when nothing could be written (nothing is
+// left behind then; EISDIR for the directory).
+int WriteDescription(const std::string& data);
 
 // Removes the temporary names that exist.
 void RemoveTemporaries();

@@ -31,7 +31,7 @@ bool NamesAKey(const std::string& line) {
   for (std::size_t i = start; i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '='; ++i)
     word += line[i] >= 'a' && line[i] <= 'z' ? static_cast<char>(line[i] - 'a' + 'A') : line[i];
   for (const char* key : {"FIRSTCODE", "HEADER", "UNKNOWNCODE", "COMMENT", "DATE", "FILE", "SORT", "FORCEDATE",
-                          "ADD_REAL_DATE", "SCANEXT", "LZHEXE"})
+                          "ADD_REAL_DATE", "SCANEXT", "LZHEXE", "MAXFILES"})
     if (word == key) return true;
   return false;
 }
@@ -40,7 +40,7 @@ bool Same(const state::SettingsRecord& a, const state::SettingsRecord& b) {
   return a.FirstCode == b.FirstCode && a.Header == b.Header && a.UnknownCode == b.UnknownCode &&
          a.Comment == b.Comment && a.DateForm == b.DateForm && a.OutputFile == b.OutputFile &&
          a.SortMode == b.SortMode && a.ForceDate == b.ForceDate && a.AddRealDate == b.AddRealDate &&
-         a.ScanExt == b.ScanExt && a.LzhExe == b.LzhExe;
+         a.ScanExt == b.ScanExt && a.LzhExe == b.LzhExe && a.MaxFiles == b.MaxFiles;
 }
 }  // namespace
 
@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(s.Comment.size() == static_cast<std::size_t>(s.FirstCode - 32));
     Require(s.Header.size() >= static_cast<std::size_t>(s.FirstCode + 2) && s.Header.back() == '.');
     Require(!s.OutputFile.empty());
+    Require(s.MaxFiles >= 1 && s.MaxFiles <= state::kLargestMaxFiles);
   }
   return 0;
 }

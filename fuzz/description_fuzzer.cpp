@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string archiveDate = withDate ? "03-15-95" : "";
   const std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::string description = harvest::DescriptionTextOf(TextLines(file, harvest::kDescriptionReadLimit));
-  Require(description.size() <= harvest::kDescriptionTextCapacity);
+  Require(description.size() <= 1 + harvest::kDescriptionTextCapacity);  // the blank before the first line
   for (unsigned char c : description) Require(c >= ' ' && c != 127 && c < 176);
   Require(description.empty() || (description[0] == ' ' && description.back() != ' '));
   // Each line adds at most its length and one blank, so a file this short never meets the limit.

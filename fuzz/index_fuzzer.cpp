@@ -1,6 +1,9 @@
 // Any catalogue: index building, the sort and the sorted writing never crash or
 // leak, and the rewritten catalogue is the header followed by exactly the
-// catalogue's entries in the stable order of the sort mode.
+// catalogue's entries in the stable order of the sort mode. An entry begins
+// with a line that does not begin with a blank; a line whose 12-character name
+// column is blank, right under that line, makes it a long-name line: the
+// entry's name is then that whole line and its date comes from the line below.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,23 +32,34 @@ void Require(bool condition) {
 
 struct ModelEntry {
   std::vector<std::string> lines;
-  state::IndexKey date, name;
+  state::IndexKey date;
+  std::string name;
 };
 
-// The name key without the program's own derivation: the text before the first
-// full stop, cut to 8, letters in capitals.
-state::IndexKey ModelNameKey(const std::string& line) {
-  const std::size_t dot = line.find('.');
-  if (dot == std::string::npos) return state::IndexKey();
-  std::string name = line.substr(0, std::min<std::size_t>(dot, 8));
-  for (char& c : name)
+// The name key without the program's own derivation: the whole name, letters
+// in capitals, full stops below every other character.
+std::string ModelNameKey(std::string name) {
+  for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return catalogue::MakeKey(name);
+    if (c == '.') c = 1;
+  }
+  return name;
+}
+
+// The name column of an entry line without its padding.
+std::string ModelNameColumn(const std::string& line) {
+  std::string name = line.substr(0, std::min<std::size_t>(line.size(), 12));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+bool BlankNameColumn(const std::string& line) {
+  return line.size() > 12 && line.compare(0, 12, std::string(12, ' ')) == 0;
 }
 
 bool Before(const ModelEntry& a, const ModelEntry& b, catalogue::SortOrder order) {
   int date = catalogue::CompareKeys(a.date, b.date);
-  int name = catalogue::CompareKeys(a.name, b.name);
+  int name = a.name.compare(b.name);
   switch (order) {
     case catalogue::SortOrder::Date: return date < 0;
     case catalogue::SortOrder::Name: return name > 0;
@@ -93,13 +107,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::vector<ModelEntry> model;
-  for (const std::string& line : TextLines(content, state::kLineCapacity)) {
-    if (!catalogue::IsContinuationLine(line)) {
-      model.push_back({{}, catalogue::DateKeyOf(line, state::Settings.DateForm), ModelNameKey(line)});
+  bool latestBeganEntry = false;
+  for (const std::string& line : TextLines(content, state::kLongestStoredLine)) {
+    const bool began = !line.empty() && line[0] != ' ';
+    if (latestBeganEntry && BlankNameColumn(line)) {
+      model.back().date = catalogue::DateKeyOf(line, state::Settings.DateForm);
+      model.back().name = ModelNameKey(model.back().lines[0]);
+    } else if (began) {
+      model.push_back({{}, catalogue::DateKeyOf(line, state::Settings.DateForm), ModelNameKey(ModelNameColumn(line))});
     }
+    latestBeganEntry = began;
     if (!model.empty()) model.back().lines.push_back(line);
   }
-  if (model.size() > static_cast<std::size_t>(state::kEntryIndexSize)) return 0;
+  if (model.size() > static_cast<std::size_t>(state::Settings.MaxFiles)) return 0;
   const catalogue::SortOrder order = catalogue::SortOrderOf(state::Settings.SortMode);
   std::stable_sort(model.begin(), model.end(),
                    [order](const ModelEntry& a, const ModelEntry& b) { return Before(a, b, order); });

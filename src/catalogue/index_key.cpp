@@ -13,6 +13,9 @@ constexpr std::size_t kFirstPairColumn = 24;
 constexpr std::size_t kSecondPairColumn = 27;
 constexpr std::size_t kYearColumn = 30;
 constexpr int kFirstYearOf1900s = 80;
+// A full stop in a name key: below every character a listed name can hold
+// (names with control characters are not listed).
+constexpr char kNameKeyStop = '\x01';
 
 // Up to two characters from a column; those beyond the end of the line are left out.
 std::string Columns(const std::string& line, std::size_t column) {
@@ -49,13 +52,14 @@ IndexKey DateKeyOf(const std::string& line, char dateForm) {
   return MakeKey(Century(year) + year + month + day);
 }
 
-IndexKey NameKeyOf(const std::string& line) {
-  std::size_t dot = line.find('.');
-  if (dot == std::string::npos) return IndexKey();
+std::string NameKeyOf(const std::string& name) {
   // In capitals rather than small letters: a name already in capitals keeps its
   // key, so an area of such names sorts as it does by byte (the characters
   // [ \ ] ^ _ ` stay above the letters).
-  return MakeKey(platform::UpperCase(line.substr(0, dot)));
+  std::string key = platform::UpperCase(name);
+  for (char& c : key)
+    if (c == '.') c = kNameKeyStop;
+  return key;
 }
 
 }  // namespace catalogue

@@ -15,9 +15,11 @@ state::IndexKey MakeKey(const std::string& text);
 // dates start in 1980.
 state::IndexKey DateKeyOf(const std::string& line, char dateForm);
 
-// The characters before the first "." of the line, at most 8, letters in
-// capitals so that names sort without regard to case; empty without ".".
-state::IndexKey NameKeyOf(const std::string& line);
+// The sort key of a whole name: letters in capitals, so that names sort without
+// regard to case, and every full stop as a character below all others, so that
+// the part before the first full stop decides first (ABC-1.ZIP sorts above
+// ABC.ZIP, as A-1 above A) and the rest only among names whose parts agree.
+std::string NameKeyOf(const std::string& name);
 
 // Character by character by unsigned code; a key that is the beginning of the
 // other is the lower. Negative, 0 or positive. Inline: the sort's inner loop.

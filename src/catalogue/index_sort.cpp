@@ -1,11 +1,13 @@
 #include "catalogue/index_sort.h"
 
-#include <utility>
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "catalogue/index_key.h"
 #include "console/run_log.h"
 #include "console/screen.h"
-#include "state/entry_index.h"
 #include "state/settings.h"
 
 namespace catalogue {
@@ -24,41 +26,41 @@ SortOrder SortOrderOf(const std::string& sortMode) {
   return SortOrder::Date;
 }
 
-int32_t ExchangeSort(SortOrder order, void (*showPass)(int32_t)) {
-  if (EntryCount < 2) return 0;
-  const bool byDate = order == SortOrder::Date || order == SortOrder::DateName;
-  int32_t bound = EntryCount;
-  bool exchanged;
-  do {
-    exchanged = false;
-    // The entries of slots i and i + 1 are also held in `lower` and `upper`, so
-    // that each visit reads one slot only.
-    const state::IndexEntry* lower = EntryIndex[1].get();
-    for (int32_t i = 1; i < bound; ++i) {
-      const state::IndexEntry* upper = EntryIndex[i + 1].get();
-      auto exchange = [&] {
-        EntryIndex[i].swap(EntryIndex[i + 1]);
-        std::swap(lower, upper);
-        exchanged = true;
-      };
-      // Three tests in turn, each on the slots as the one before left them.
-      if (byDate && CompareKeys(lower->DateKey, upper->DateKey) > 0) exchange();
-      if (order == SortOrder::DateName && CompareKeys(lower->DateKey, upper->DateKey) == 0 &&
-          CompareKeys(lower->NameKey, upper->NameKey) < 0)
-        exchange();
-      if (order == SortOrder::Name && CompareKeys(lower->NameKey, upper->NameKey) < 0) exchange();
-      lower = upper;
+bool GoesBefore(const state::IndexEntry& a, const state::IndexEntry& b, SortOrder order) {
+  if (order == SortOrder::Name) return a.NameKey > b.NameKey;
+  const int date = CompareKeys(a.DateKey, b.DateKey);
+  if (order == SortOrder::Date || date != 0) return date < 0;
+  return a.NameKey > b.NameKey;
+}
+
+int32_t MergeSort(SortOrder order, void (*showPass)(int32_t)) {
+  using Slot = std::unique_ptr<state::IndexEntry>;
+  const std::size_t count = static_cast<std::size_t>(EntryCount < 0 ? 0 : EntryCount);
+  if (count < 2) return 0;
+  const auto before = [order](const Slot& a, const Slot& b) { return GoesBefore(*a, *b, order); };
+  // Each pass merges from the slots into `merged`, which then takes the slots'
+  // place: between passes the slots hold every entry once.
+  std::vector<Slot> merged(count);
+  int32_t passes = 0;
+  for (std::size_t width = 1; width < count; width *= 2) {
+    auto slots = std::make_move_iterator(EntryIndex.Slots.begin());
+    for (std::size_t left = 0; left < count; left += 2 * width) {
+      const std::size_t middle = std::min(left + width, count);
+      const std::size_t right = std::min(left + 2 * width, count);
+      // std::merge takes from the first run unless the second one's entry goes
+      // strictly before: stable.
+      std::merge(slots + left, slots + middle, slots + middle, slots + right, merged.begin() + left, before);
     }
-    --bound;
-    showPass(EntryCount - bound + 1);
-  } while (exchanged && bound > 1);
-  return EntryCount - bound;
+    EntryIndex.Slots.swap(merged);
+    showPass(++passes + 1);
+  }
+  return passes;
 }
 
 void SortEntryIndex() {
   console::WriteTimed(kBeginSorting);
   console::ShowPhaseLabel(console::Phase::Sort);
-  ExchangeSort(SortOrderOf(state::Settings.SortMode), console::ShowCounter);
+  MergeSort(SortOrderOf(state::Settings.SortMode), console::ShowCounter);
   console::WriteTimed(kEndSorting);
 }
 

@@ -24,16 +24,10 @@ void WriteSortedCatalogue() {
   console::ShowPhaseLabel(console::Phase::Write);
   console::WriteTimed(kBeginWriting);
 
-  state::LineRecord record;
   for (int32_t slot = 1; slot <= state::EntryCount; ++slot) {
     state::WriteIndex = slot;
     console::ShowCounter(state::WriteIndex);
-    const state::IndexEntry& entry = *EntryIndex[slot];
-    LineStore.Seek(entry.FirstRecord);
-    for (int32_t r = entry.FirstRecord; r <= entry.LastRecord; ++r) {
-      LineStore.Read(reinterpret_cast<char*>(&record));
-      state::CatalogueFile.WriteLine(LineOf(record));
-    }
+    for (const std::string& line : ReadEntryLines(*EntryIndex[slot])) state::CatalogueFile.WriteLine(line);
     EntryIndex[slot].reset();
   }
   state::IndexInUse = false;

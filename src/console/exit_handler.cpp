@@ -94,6 +94,7 @@ void ExitHandler(TerminationCause cause, int code) {
   state::RunLog.TryClose();
   state::ConfigFile.TryClose();
   state::CatalogueFile.TryClose();
+  state::CatalogueOutput.TryClose();
   state::LineStore.TryClose();
 
   // Only files are erased: a catalogue named /dev/null stays a device.

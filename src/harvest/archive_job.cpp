@@ -5,6 +5,7 @@
 #include "harvest/description_text.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
+#include "state/archiver_programs.h"
 #include "state/description_file.h"
 #include "state/run_counters.h"
 #include "state/settings.h"
@@ -19,8 +20,9 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   const std::string descriptionPath = DescriptionPath(place.Directory);
   platform::TextFile description;  // the probe leaves a file_id.diz with text open here
   const StageServices services{
-      [&place](const std::string& program, const std::vector<std::string>& arguments) {
-        RunArchiver(place, program, arguments);
+      // No archiver runs after a failure: the run ends when it is committed.
+      [&place, &failure](const std::string& program, const std::vector<std::string>& arguments) {
+        if (!failure.Failed()) RunArchiver(place, program, arguments);
       },
       [&descriptionPath, &description] { return ProbeDescriptionFile(descriptionPath, description); }};
   const std::string archivePath = ArchivePath(job.SearchMask, job.Name, state::RunDirectory);
@@ -46,7 +48,8 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
 
 void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome) {
-  for (const std::string& line : outcome.LogLines) console::WriteTimed(line);
+  for (const std::string& line : outcome.LogLines)
+    if (!IsNotStartedMessage(line) || state::ArchiverStartFailures.insert(line).second) console::WriteTimed(line);
   if (outcome.IoError >= 0) platform::ReportIoFailure(outcome.IoError);
   state::ZipCount += outcome.Counts.Zip;
   state::ArjCount += outcome.Counts.Arj;

@@ -73,7 +73,7 @@ NameFitness ListedName(const std::string& name, std::string& listed) {
   // Bytes that are not UTF-8 are CP437 already, as in a DOS-made area.
   if (HoldsNonAscii(name) && IsValidUtf8(name) && !Utf8ToCp437Exactly(name, listed)) return NameFitness::Unfit;
   if (HoldsControlCharacter(listed)) return NameFitness::Unfit;  // a control picture such as U+263A
-  return listed.size() > platform::kLongestEntryName ? NameFitness::TooLong : NameFitness::Fit;
+  return NameFitness::Fit;
 }
 
 }  // namespace harvest

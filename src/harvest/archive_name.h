@@ -22,14 +22,15 @@ bool IsSelected(const std::string& archiveExt, char scanExt);
 bool IsOtherArchiveType(const std::string& name);
 
 // How a name found by the directory search stands in the list.
-enum class NameFitness { Fit, TooLong, Unfit };
+enum class NameFitness { Fit, Unfit };
 
 // The name as the list holds it, in `listed`: a UTF-8 name with characters
 // beyond ASCII in CP437, one byte each, when CP437 has every one of them (any
 // other name as it is). Unfit: a name that begins with a blank (it would read
 // back as a continuation line), holds a control character (below 32, or 127:
 // a line end would split the line, an escape sequence reach the list) or a
-// character CP437 lacks. Too long: more than 12 characters in the list.
+// character CP437 lacks. A name longer than the 12-character name column is fit:
+// its entry begins with a long-name line.
 NameFitness ListedName(const std::string& name, std::string& listed);
 
 }  // namespace harvest

@@ -36,7 +36,10 @@ std::string ArchivePath(const std::string& searchMask, const std::string& name, 
 
 // Runs an archiver in the work directory with its output discarded, ending it
 // past the time limit (logged, and whatever it left there is removed); an empty
-// path runs nothing.
+// path runs nothing, one that cannot be started is logged with the reason. An
+// archiver that ends with a write-failure status (it could not write
+// file_id.diz: 100 no space, 101 quota, 102 I/O error) is an I/O failure with
+// that errno.
 void RunArchiver(WorkPlace& place, const std::string& program, const std::vector<std::string>& arguments);
 
 // The time limit of one archiver run in seconds: the whole number of seconds in
@@ -69,6 +72,11 @@ struct StageServices {
 };
 bool RunStages(const std::string& archivePath, const std::string& archiveExt, const StageServices& services,
                ArchiverCounts& counts);
+
+// The log text for a program that could not be started, with the reason. The
+// run logs it once for each program and reason, where the first file met it.
+std::string NotStartedMessage(const std::string& program, const std::string& reason);
+bool IsNotStartedMessage(const std::string& line);
 
 // The log text for a file that no archiver took.
 std::string UnknownCompressorMessage(const std::string& paddedName);

@@ -51,7 +51,9 @@ EntryDates DatesFor(const platform::DirectoryEntry& entry) {
   return dates;
 }
 
-void WriteLines(const std::vector<std::string>& lines) {
+// The entry's lines, under its long-name line when it has one.
+void WriteLines(const std::string& paddedName, const std::vector<std::string>& lines) {
+  if (NeedsLongNameLine(paddedName)) state::CatalogueFile.WriteLine(paddedName);
   for (const std::string& line : lines) state::CatalogueFile.WriteLine(line);
 }
 }  // namespace
@@ -78,8 +80,12 @@ std::string SizeText(int64_t size) {
   return text;
 }
 
+bool NeedsLongNameLine(const std::string& paddedName) { return paddedName.size() > platform::kLongestEntryName; }
+
 std::string EntryStart(const std::string& paddedName, int64_t size, const std::string& entryDate) {
-  return paddedName + platform::Padded(platform::RightAligned(SizeText(size), kSizeColumns), kSizeAndBlanksColumns) +
+  const std::string nameColumn =
+      NeedsLongNameLine(paddedName) ? std::string(platform::kLongestEntryName, ' ') : paddedName;
+  return nameColumn + platform::Padded(platform::RightAligned(SizeText(size), kSizeColumns), kSizeAndBlanksColumns) +
          entryDate;
 }
 
@@ -153,14 +159,14 @@ std::vector<std::string> WrapDescription(const std::string& entryStart, const st
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName) {
   const state::SettingsRecord& s = state::Settings;
   EntryDates dates = DatesFor(entry);
-  WriteLines(EntryWithoutDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), s.Comment,
+  WriteLines(paddedName, EntryWithoutDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), s.Comment,
                                      s.UnknownCode, s.FirstCode, dates.ArchiveDate));
 }
 
 void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName,
                          const std::string& dirCode, const std::string& descriptionText) {
   EntryDates dates = DatesFor(entry);
-  WriteLines(WrapDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), descriptionText, dirCode,
+  WriteLines(paddedName, WrapDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), descriptionText, dirCode,
                              state::Settings.FirstCode, dates.ArchiveDate));
 }
 

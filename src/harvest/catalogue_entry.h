@@ -33,8 +33,14 @@ std::string ArchiveDateLine(const std::string& archiveDate, int firstCode);
 std::string SizeText(int64_t size);
 
 // Name, size right-aligned in 9 columns, two blanks (one after a size of 10
-// characters), entry date: the first 31 columns of every entry line.
+// characters), entry date: the first 31 columns of every entry line. A name
+// longer than its 12 columns leaves them blank: it stands on its long-name line.
 std::string EntryStart(const std::string& paddedName, int64_t size, const std::string& entryDate);
+
+// A name longer than the 12-character name column goes, whole, on a line of its
+// own right above the entry line: the long-name line. It is never cut, so it may
+// be longer than the other lines.
+bool NeedsLongNameLine(const std::string& paddedName);
 
 // The lines of an entry without description.
 std::vector<std::string> EntryWithoutDescription(const std::string& entryStart, const std::string& comment,

@@ -24,14 +24,15 @@ namespace {
 constexpr const char* kBeginSearching = "begin of file_id.diz searching...";
 constexpr const char* kEndSearching = "end of file_id.diz searching...";
 constexpr const char* kSearchingIn = "searching in ";
-constexpr const char* kNameTooLong = "name too long, not listed: ";
 constexpr const char* kNameUnfit = "name unfit for the list, not listed: ";
 constexpr const char* kNotSearched = "directory not searched: ";
 constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
 
+// A directory is never an archive, whatever its other attributes (read-only,
+// hidden) and also when a link leads to it.
 bool IsSkipped(const platform::DirectoryEntry& entry) {
-  return entry.Attribute == platform::kDirectoryAttribute || entry.Attribute == platform::kVolumeLabelAttribute ||
-         entry.Name == "." || entry.Name == "..";
+  return (entry.Attribute & platform::kDirectoryAttribute) != 0 ||
+         entry.Attribute == platform::kVolumeLabelAttribute || entry.Name == "." || entry.Name == "..";
 }
 
 // True when the closed catalogue holds no byte.
@@ -39,19 +40,31 @@ bool CatalogueIsEmpty() { return platform::FileSize(state::CatalogueFileName) ==
 
 // "directory not searched: " + the mask's directory + " - " + the reason.
 std::string NotSearchedLine(const std::string& searchMask, const std::string& reason) {
-  return kNotSearched + DirectoryPart(searchMask) + " - " + reason;
+  return kNotSearched + platform::Printable(DirectoryPart(searchMask)) + " - " + reason;
 }
 
 // The run's own files, which no search lists: the list being written, the list
-// it replaces and the archivers' work directory. They are all in place before
-// the harvest, and none comes or goes during it.
+// it replaces (or the device or FIFO it goes to) and the archivers' work
+// directory. They are all in place before the harvest, and none comes or goes
+// during it.
 std::vector<platform::FileIdentity> RunFiles() {
   std::vector<platform::FileIdentity> files;
-  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::ArchiverWork.Directory}) {
+  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::Settings.OutputFile,
+                                  &state::ArchiverWork.Directory}) {
     platform::FileIdentity identity;
     if (platform::TryIdentify(*name, identity)) files.push_back(identity);
   }
   return files;
+}
+
+// The temporary lists of FILE, which no search lists either: this run's and
+// those of other runs, running or killed, that write the same FILE.
+std::vector<platform::TemporariesOf> RunTemporaries() {
+  std::vector<platform::TemporariesOf> temporaries;
+  platform::TemporariesOf list;
+  if (!state::CatalogueTarget.empty() && platform::TryFindTemporariesOf(state::CatalogueTarget, list))
+    temporaries.push_back(list);
+  return temporaries;
 }
 
 // The description lists of each directory, read when a DIR line first
@@ -69,13 +82,14 @@ const DescriptionList& ListsOf(const std::string& directory, DirectoryLists& lis
 
 // Adds to `searched` what the line searched, for the screen of exit 7.
 void HarvestDirectory(const std::string& line, const std::vector<platform::FileIdentity>& runFiles,
-                      std::vector<std::string>& searched, DirectoryLists& lists, WalkQueue& queue) {
+                      const std::vector<platform::TemporariesOf>& runTemporaries, std::vector<std::string>& searched,
+                      DirectoryLists& lists, WalkQueue& queue) {
   const DirLine dir = ParseDirLine(line, platform::IsDirectory);
-  searched.push_back(kSearchingIn + dir.SearchMask);
+  searched.push_back(kSearchingIn + platform::Printable(dir.SearchMask));
   queue.AddLogLine(searched.back());
   const bool moreDescriptions = state::Settings.MoreDesc == 'Y';
   const DescriptionList* list = moreDescriptions ? &ListsOf(DirectoryPart(dir.SearchMask), lists, queue) : nullptr;
-  platform::DirectorySearch search(runFiles);
+  platform::DirectorySearch search(runFiles, runTemporaries);
   const std::string notSearched = WalkSearch(
       search, dir.SearchMask,
       [&](const platform::DirectoryEntry& entry, const std::string& listed) {
@@ -97,22 +111,14 @@ std::string WalkSearch(platform::DirectoryListing& search, const std::string& se
                        const std::function<void(const platform::DirectoryEntry&, const std::string&)>& harvestEntry,
                        const std::function<void(const std::string&)>& logLine) {
   for (bool found = search.FindFirst(searchMask);; found = search.FindNext()) {
-    for (const std::string& name : search.PassedOver()) logLine(kNameTooLong + platform::Printable(name));
     if (!found) break;
     const platform::DirectoryEntry& entry = search.Entry();
     if (IsSkipped(entry)) continue;
     std::string listed;
-    switch (ListedName(entry.Name, listed)) {
-      case NameFitness::Fit:
-        harvestEntry(entry, listed);
-        break;
-      case NameFitness::TooLong:
-        logLine(kNameTooLong + platform::Printable(entry.Name));
-        break;
-      case NameFitness::Unfit:
-        logLine(kNameUnfit + platform::Printable(entry.Name));
-        break;
-    }
+    if (ListedName(entry.Name, listed) == NameFitness::Fit)
+      harvestEntry(entry, listed);
+    else
+      logLine(kNameUnfit + platform::Printable(entry.Name));
   }
   if (search.FailureReason().empty()) return std::string();
   const std::string line = NotSearchedLine(searchMask, search.FailureReason());
@@ -126,11 +132,12 @@ void HarvestDescriptions() {
   std::vector<std::string> searched;
   {
     const std::vector<platform::FileIdentity> runFiles = RunFiles();
+    const std::vector<platform::TemporariesOf> runTemporaries = RunTemporaries();
     DirectoryLists lists;
     WalkQueue queue(state::WorkerCount);
     while (!config.AtEnd()) {
       std::string line = config.ReadLine(kDirLineCapacity);
-      if (IsDirLine(line)) HarvestDirectory(line, runFiles, searched, lists, queue);
+      if (IsDirLine(line)) HarvestDirectory(line, runFiles, runTemporaries, searched, lists, queue);
     }
     queue.Finish();
   }

@@ -11,9 +11,9 @@ namespace harvest {
 // exit code 7 when nothing was catalogued, showing what was searched.
 void HarvestDescriptions();
 
-// The walk over one search: hands on a log line for every name too long for
-// the list (passed over by the search or measured in the list's characters)
-// and every name unfit for it, skips directories, volume labels, "." and "..",
+// The walk over one search: hands on a log line for every name unfit for the
+// list, skips every directory (hidden or read-only ones and links to one too),
+// volume labels, "." and "..",
 // and hands each other entry with its listed name to `harvestEntry`. A
 // directory that could not be read gets a log line with the reason; that line
 // is returned too, for the screen (empty when the directory was read).

@@ -79,6 +79,7 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   workers_.Submit(ticket, [this, outcome, job](std::size_t worker) {
     *outcome = HarvestArchive(job, places_[worker]);
   });
+  ShowFront();
 }
 
 void WalkQueue::Finish() {
@@ -88,7 +89,7 @@ void WalkQueue::Finish() {
 void WalkQueue::Add(Item item, bool ready) {
   while (order_.Waiting() >= window_) AwaitFront();
   order_.Add(std::move(item), ready);
-  order_.CommitReady(Commit);
+  CommitReady();
 }
 
 // Waits until the front item is ready and commits what is; a break that comes
@@ -98,7 +99,22 @@ void WalkQueue::AwaitFront() {
     for (std::size_t ticket : workers_.TakeFinished(-1)) order_.MarkReady(ticket);
     platform::CheckBreak();
   }
+  CommitReady();
+}
+
+void WalkQueue::CommitReady() {
   order_.CommitReady(Commit);
+  ShowFront();
+}
+
+// The file whose archivers the list now waits for goes into the current-file
+// field at once, as in a serial run, where the name stands there while they run.
+void WalkQueue::ShowFront() {
+  if (order_.Waiting() == 0) return;
+  Item& front = order_.Front();
+  if (front.Of != Item::Kind::Entry || front.Shown) return;
+  console::ShowCurrentFile(front.Entry.Name);
+  front.Shown = true;
 }
 
 void WalkQueue::Commit(Item& item) {
@@ -110,7 +126,7 @@ void WalkQueue::Commit(Item& item) {
       console::ShowWarning(item.Line);
       break;
     case Item::Kind::Entry:
-      console::ShowCurrentFile(item.Entry.Name);
+      if (!item.Shown) console::ShowCurrentFile(item.Entry.Name);
       if (item.Selected) CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
       break;
   }

@@ -28,39 +28,46 @@ constexpr std::chrono::milliseconds kEndCheck{kEndCheckMilliseconds};
 
 // Spawn attributes: a process group of its own; SIGINT, SIGPIPE and SIGXFSZ, which
 // this program handles or ignores, back to their default (SIGINT only when the
-// program was not started with it ignored); no signal blocked. False, with
-// nothing left to destroy, when any step fails.
-bool PrepareAttributes(posix_spawnattr_t& attributes) {
-  if (posix_spawnattr_init(&attributes) != 0) return false;
+// program was not started with it ignored); no signal blocked. The error of
+// the step that failed, with nothing left to destroy, or 0.
+int PrepareAttributes(posix_spawnattr_t& attributes) {
+  if (int error = posix_spawnattr_init(&attributes)) return error;
   sigset_t defaults, mask;
   sigemptyset(&defaults);
   if (InterruptHandled()) sigaddset(&defaults, SIGINT);  // else the child ignores it too
   sigaddset(&defaults, SIGPIPE);
   sigaddset(&defaults, SIGXFSZ);
   sigemptyset(&mask);
-  if (posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
-      posix_spawnattr_setsigmask(&attributes, &mask) == 0 && posix_spawnattr_setpgroup(&attributes, 0) == 0 &&
-      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                                POSIX_SPAWN_SETPGROUP) == 0)
-    return true;
-  posix_spawnattr_destroy(&attributes);
-  return false;
+  int error = posix_spawnattr_setsigdefault(&attributes, &defaults);
+  if (!error) error = posix_spawnattr_setsigmask(&attributes, &mask);
+  if (!error) error = posix_spawnattr_setpgroup(&attributes, 0);
+  if (!error)
+    error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                      POSIX_SPAWN_SETPGROUP);
+  if (error) posix_spawnattr_destroy(&attributes);
+  return error;
 }
 
 // The child's standard streams and directory; the same failure rule as for the
 // attributes.
-bool PrepareActions(posix_spawn_file_actions_t& actions, const ProgramCall& call) {
-  if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  bool ready = true;
-  if (call.Streams == ChildStreams::Discarded)
-    ready = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, kNullDevice, O_RDONLY, 0) == 0 &&
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, kNullDevice, O_WRONLY, 0) == 0 &&
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, kNullDevice, O_WRONLY, 0) == 0;
-  if (ready && !call.Directory.empty())
-    ready = posix_spawn_file_actions_addchdir_np(&actions, call.Directory.c_str()) == 0;
-  if (ready) return true;
-  posix_spawn_file_actions_destroy(&actions);
-  return false;
+int PrepareActions(posix_spawn_file_actions_t& actions, const ProgramCall& call) {
+  if (int error = posix_spawn_file_actions_init(&actions)) return error;
+  int error = 0;
+  if (call.Streams == ChildStreams::Discarded) {
+    error = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, kNullDevice, O_RDONLY, 0);
+    if (!error) error = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, kNullDevice, O_WRONLY, 0);
+    if (!error) error = posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, kNullDevice, O_WRONLY, 0);
+  }
+  if (!error && !call.Directory.empty())
+    error = posix_spawn_file_actions_addchdir_np(&actions, call.Directory.c_str());
+  if (error) posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
+// A start that failed with `error`, which errno then holds for the caller.
+ChildEnd StartFailure(int error) {
+  errno = error;
+  return ChildEnd::StartFailed;
 }
 
 int MillisecondsUntil(Clock::time_point moment) {
@@ -127,7 +134,8 @@ void RunningChildren::EndAll() {
     if (group > 0) ::kill(-group, SIGKILL);
 }
 
-ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot) {
+ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot, int* exitStatus) {
+  if (exitStatus) *exitStatus = -1;
   if (call.Program.empty()) return ChildEnd::NotStarted;
   {
     std::lock_guard<std::mutex> lock(running.mutex_);
@@ -140,17 +148,17 @@ ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size
   argv.push_back(nullptr);
 
   posix_spawnattr_t attributes;
-  if (!PrepareAttributes(attributes)) return ChildEnd::NotStarted;
+  if (int error = PrepareAttributes(attributes)) return StartFailure(error);
   posix_spawn_file_actions_t actions;
-  if (!PrepareActions(actions, call)) {
+  if (int error = PrepareActions(actions, call)) {
     posix_spawnattr_destroy(&attributes);
-    return ChildEnd::NotStarted;
+    return StartFailure(error);
   }
   pid_t child = 0;
-  const bool started = posix_spawn(&child, call.Program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+  const int spawnError = posix_spawn(&child, call.Program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (!started) return ChildEnd::NotStarted;
+  if (spawnError) return StartFailure(spawnError);
 
   bool endedMeanwhile;
   {
@@ -177,6 +185,7 @@ ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size
     running.groups_[slot] = 0;
   }
   if (childEnd >= 0) ::close(childEnd);
+  if (end == ChildEnd::Ended && exitStatus && WIFEXITED(status)) *exitStatus = WEXITSTATUS(status);
   if (end == ChildEnd::Ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT && InterruptHandled())
     RaiseBreak(SIGINT);  // the main thread may be waiting for another worker, or for this one's next archiver
   return end;

@@ -23,11 +23,11 @@ struct ProgramCall {
 };
 
 enum class ChildEnd {
-  Ended,       // it ended (its exit code is not looked at)
-  NotStarted,  // an empty path, a program that cannot be started (also when its
-               // streams, signals or directory cannot be set up), or the
-               // children were ended
-  TimedOut,    // it outran the time limit and its group was ended
+  Ended,        // it ended (its exit status, when it exited, given to the caller that asks)
+  NotStarted,   // an empty path, or the children were ended
+  StartFailed,  // the program could not be started (also when its streams,
+                // signals or directory could not be set up); errno tells why
+  TimedOut,     // it outran the time limit and its group was ended
 };
 
 // The children that run, one slot for each thread that runs them: their
@@ -49,7 +49,7 @@ class RunningChildren {
   void EndAll();
 
  private:
-  friend ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot);
+  friend ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot, int* exitStatus);
   std::mutex mutex_;
   std::vector<int> groups_;  // 0: none runs in that slot
   bool ended_ = false;
@@ -61,7 +61,9 @@ class RunningChildren {
 // request: the main thread does. A child killed by SIGINT is such a request
 // (the Ctrl-C was meant for the run). The child gets SIGINT, SIGPIPE and
 // SIGXFSZ in their default state (SIGINT only when this program handles it;
-// else it stays ignored).
-ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot = 0);
+// else it stays ignored). `exitStatus`, when given, gets the status the child
+// exited with, or -1 when it did not end by exiting.
+ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot = 0,
+                    int* exitStatus = nullptr);
 
 }  // namespace platform

@@ -78,30 +78,35 @@ bool DirectorySearch::FindFirst(const std::string& mask) {
   const std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
   names_.clear();
   next_ = 0;
-  passedOver_.clear();
   failureReason_.clear();
 
-  DIR* dir = ::opendir(directory_.empty() ? "." : directory_.c_str());
+  const std::string opened = directory_.empty() ? "." : directory_;
+  DIR* dir = ::opendir(opened.c_str());
   if (!dir) {
     failureReason_ = std::strerror(errno);
     return false;
   }
+  FileIdentity here;
+  if (!TryIdentify(opened, here)) here = FileIdentity();
   while (dirent* found = ::readdir(dir)) {
     std::string name = found->d_name;
-    if (MatchesDosWildcard(name, pattern)) names_.push_back(name);
+    if (MatchesDosWildcard(name, pattern) && !IsTemporaryHere(name, here)) names_.push_back(name);
   }
   ::closedir(dir);
   std::sort(names_.begin(), names_.end());
   return Advance();
 }
 
-bool DirectorySearch::FindNext() {
-  passedOver_.clear();
-  return Advance();
-}
+bool DirectorySearch::FindNext() { return Advance(); }
 
 bool DirectorySearch::IsLeftOut(const FileIdentity& identity) const {
   return std::find(leftOut_.begin(), leftOut_.end(), identity) != leftOut_.end();
+}
+
+bool DirectorySearch::IsTemporaryHere(const std::string& name, const FileIdentity& directory) const {
+  for (const TemporariesOf& temporaries : temporaries_)
+    if (temporaries.Directory == directory && IsTemporaryNameOf(name, temporaries.Base)) return true;
+  return false;
 }
 
 bool DirectorySearch::Advance() {
@@ -110,10 +115,6 @@ bool DirectorySearch::Advance() {
     struct stat st {};
     const bool found = ::stat((directory_ + name).c_str(), &st) == 0;
     if (found && IsLeftOut({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)})) continue;
-    if (name.size() > kLongestEntryBytes) {
-      passedOver_.push_back(name);
-      continue;
-    }
     if (!found) continue;  // gone, or a dangling link
 
     entry_.Name = name;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/temporaries.h"
 
 namespace platform {
 
@@ -16,29 +17,25 @@ constexpr uint8_t kVolumeLabelAttribute = 8;
 constexpr uint8_t kDirectoryAttribute = 16;
 constexpr uint8_t kArchiveAttribute = 32;
 
-// The longest name a directory entry can hold (the 8.3 form), in characters of
-// the list; in UTF-8 those 12 characters take up to four bytes each, so the
-// search hands on names of up to 48 bytes and the walk measures them.
+// The width of the list's name column (the 8.3 form), in characters of the
+// list; a longer name has a line of its own.
 constexpr std::size_t kLongestEntryName = 12;
-constexpr std::size_t kLongestEntryBytes = 4 * kLongestEntryName;
 
 // One result of the directory search.
 struct DirectoryEntry {
-  std::string Name;       // 1 to 48 bytes, as stored
+  std::string Name;       // 1 to 255 bytes, as stored
   uint8_t Attribute = 0;  // 16 directory or 32 other, +1 read-only, +2 hidden
   int64_t Size = 0;       // bytes
   uint32_t Time = 0;      // DOS packed: date in the high 16 bits, time in the low
 };
 
-// What the directory walk needs of a search: entries one at a time, and the
-// names passed over on the way to each.
+// What the directory walk needs of a search: entries one at a time.
 class DirectoryListing {
  public:
   virtual ~DirectoryListing() = default;
   virtual bool FindFirst(const std::string& mask) = 0;  // false: no entry, or no such directory
   virtual bool FindNext() = 0;                          // false: no further entry
   virtual const DirectoryEntry& Entry() const = 0;
-  virtual const std::vector<std::string>& PassedOver() const = 0;
   // Why the latest FindFirst could not read its directory; empty when it could.
   virtual std::string FailureReason() const = 0;
 };
@@ -47,28 +44,29 @@ class DirectoryListing {
 // the last "/", used as written; none means the current directory) and a DOS
 // wildcard as last component, matched without regard to letter case. Entries come
 // in byte order of name; "." and ".." are among them. A symbolic link is described
-// by what it points to. Names longer than 48 bytes are passed over; the names
-// passed over by the latest FindFirst or FindNext are kept in PassedOver. The
-// files given to the constructor (the run's own) are left out silently.
+// by what it points to. Every name the system holds (up to 255 bytes) is handed
+// on. The files given to the constructor (the run's own) are left out silently,
+// and so are the temporary files of the given outputs, whichever run made them.
 class DirectorySearch : public DirectoryListing {
  public:
-  explicit DirectorySearch(std::vector<FileIdentity> leftOut = {}) : leftOut_(std::move(leftOut)) {}
+  explicit DirectorySearch(std::vector<FileIdentity> leftOut = {}, std::vector<TemporariesOf> temporaries = {})
+      : leftOut_(std::move(leftOut)), temporaries_(std::move(temporaries)) {}
   bool FindFirst(const std::string& mask) override;
   bool FindNext() override;
   const DirectoryEntry& Entry() const override { return entry_; }
-  const std::vector<std::string>& PassedOver() const override { return passedOver_; }
   std::string FailureReason() const override { return failureReason_; }
 
  private:
   bool Advance();
   bool IsLeftOut(const FileIdentity& identity) const;
+  bool IsTemporaryHere(const std::string& name, const FileIdentity& directory) const;
 
   std::vector<FileIdentity> leftOut_;
+  std::vector<TemporariesOf> temporaries_;
   std::string directory_;
   std::vector<std::string> names_;
   std::size_t next_ = 0;
   DirectoryEntry entry_;
-  std::vector<std::string> passedOver_;
   std::string failureReason_;
 };
 

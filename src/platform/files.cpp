@@ -15,23 +15,6 @@ namespace platform {
 namespace {
 constexpr int kMostLinks = 40;
 
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The permissions a new file gets: 0666 less the umask.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 void SyncDirectory(const std::string& directory) {
   int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -62,7 +45,19 @@ void RemoveTreeAt(int parent, const char* name) {
 }
 }  // namespace
 
-bool PathExists(const std::string& path) { return KindOf(path) != FileKind::Missing; }
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsExecutableFile(const std::string& path) {
+  return KindOf(path) == FileKind::Regular && ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
 
 bool IsDirectory(const std::string& path) { return KindOf(path) == FileKind::Directory; }
 
@@ -124,38 +119,12 @@ bool CanWrite(const std::string& path) {
   return true;
 }
 
-bool TryMakeTemporaryBeside(const std::string& path, std::string& temporary) {
-  std::string pattern = DirectoryOf(path) + "/." + BaseOf(path) + ".XXXXXX";
-  int fd = ::mkostemp(&pattern[0], O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    }
-    ::fchmod(fd, old.st_mode & 07777);
-  } else {
-    ::fchmod(fd, NewFileMode());
-  }
-  ::close(fd);
-  temporary = pattern;
-  return true;
-}
-
 void ReplaceFile(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     ReportIoFailure(errno);
     return;
   }
   SyncDirectory(DirectoryOf(to));
-}
-
-std::string MakeUniqueDirectory(const std::string& prefix) {
-  std::string pattern = prefix + "XXXXXX";
-  if (!::mkdtemp(&pattern[0])) {
-    ReportIoFailure(errno);
-    return std::string();
-  }
-  return CurrentDirectory() + "/" + pattern;
 }
 
 void MakeDirectory(const std::string& path) {

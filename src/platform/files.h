@@ -4,8 +4,14 @@
 
 namespace platform {
 
-// True when something of that name exists (file, directory or anything else).
-bool PathExists(const std::string& path);
+// The directory part of a path ("." when it has none) and its last component.
+std::string DirectoryOf(const std::string& path);
+std::string BaseOf(const std::string& path);
+
+// True when the name leads to a regular file that this process may execute:
+// what exec can run, as execvp takes it from PATH (a directory or a file
+// without execute permission is passed over there).
+bool IsExecutableFile(const std::string& path);
 
 // True when the path names a directory, or a symbolic link to one.
 bool IsDirectory(const std::string& path);
@@ -40,20 +46,9 @@ std::string LinkTarget(const std::string& path);
 // True when the existing file can be opened for writing; it is not changed.
 bool CanWrite(const std::string& path);
 
-// Creates an empty file with a unique name ("." + the base name + "." and six
-// characters) in the directory of `path`, with the permissions (and, where it
-// can, the owner) of `path` when that exists, else those a new file gets. False
-// when it cannot be created.
-bool TryMakeTemporaryBeside(const std::string& path, std::string& temporary);
-
 // Renames `from` over `to` in one step and flushes the directory of `to` to
 // disk; a failure goes to the I/O failure hook.
 void ReplaceFile(const std::string& from, const std::string& to);
-
-// Creates a directory with a unique name (`prefix` and six characters) in the
-// current directory and gives its full path; a failure goes to the I/O failure
-// hook.
-std::string MakeUniqueDirectory(const std::string& prefix);
 
 // Creates a directory that only this user can enter; a failure goes to the
 // I/O failure hook.

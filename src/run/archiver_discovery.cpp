@@ -16,6 +16,7 @@ namespace {
 constexpr std::size_t kPathListCapacity = 82;
 constexpr std::size_t kProgramPathCapacity = 128;
 constexpr char kPathSeparator = ':';
+constexpr const char* kCurrentDirectoryPrefix = "./";
 constexpr const char* kPkunzipSuffix = "/pkunzip";
 constexpr const char* kArjSuffix = "/arj";
 constexpr const char* kLhaSuffix = "/lha";
@@ -42,9 +43,21 @@ std::string FindOnPathIn(const std::string& pathValue, const std::string& suffix
   return std::string();
 }
 
+std::string FullProgramPath(const std::string& probed, const std::string& workingDirectory) {
+  if (probed.empty() || probed[0] == '/') return probed;
+  std::string relative = probed;
+  while (relative.compare(0, 2, kCurrentDirectoryPrefix) == 0) relative.erase(0, 2);
+  const bool endsWithSlash = !workingDirectory.empty() && workingDirectory.back() == '/';
+  return workingDirectory + (endsWithSlash ? "" : "/") + relative;
+}
+
 namespace {
+// The program of that name that exec can run, found along PATH, with its full
+// path; the empty text when there is none.
 std::string FindOnPath(const std::string& suffix) {
-  return FindOnPathIn(platform::EnvironmentValue("PATH"), suffix, platform::PathExists);
+  const std::string found =
+      FindOnPathIn(platform::EnvironmentValue("PATH"), suffix, platform::IsExecutableFile);
+  return found.empty() ? found : FullProgramPath(found, platform::CurrentDirectory());
 }
 }  // namespace
 

@@ -11,9 +11,11 @@
 #include "console/screen.h"
 #include "harvest/directory_walk.h"
 #include "platform/clock.h"
+#include "platform/directory_lock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
+#include "platform/temporaries.h"
 #include "run/archiver_discovery.h"
 #include "settings/configuration.h"
 #include "settings/help_screen.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int kFinalPause = 2000;
 constexpr const char* kWorkDirectoryPrefix = "tarvell.";
+constexpr const char* kPrivateCatalogueName = "catalogue";
+constexpr const char* kWaitingForTheOtherRun = "waiting for the run in this directory to end";
 
 int32_t SecondsSinceMidnight(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
 
@@ -37,16 +41,33 @@ int32_t ClockSeconds() {
 // A number of the statistics line, right-aligned in four columns.
 std::string Count(long value) { return platform::RightAligned(value, 4); }
 
+// One run at a time in a working directory, before anything in it is touched:
+// a second run waits for the first to end, and says so once on the screen (in
+// the log, which is not open yet, once it is). A break while it waits ends it,
+// with nothing changed. True when it waited, with the time it began to.
+bool TakeWorkingDirectory(platform::ClockReading& waitBegan) {
+  bool waited = false;
+  platform::LockCurrentDirectory([&] {
+    waited = true;
+    waitBegan = platform::ReadClock();
+    console::ShowPlainLine(kWaitingForTheOtherRun);
+  });
+  if (waited) console::ClearScreen();
+  return waited;
+}
+
 void OpenRunLog() {
   if (console::TryOpenRunLog()) return;
   console::Halt(console::ExitCode::RunLogNotOpenable,
                 {"", "Tarvell.log can't be created or opened - program halted!"}, {});
 }
 
-void WriteRunHeader() {
+// `waitBegan`: when the run began to wait for another one; null when it did not.
+void WriteRunHeader(const platform::ClockReading* waitBegan) {
   console::WriteBare("");
   console::LogStamp(console::StampKind::DayLine);
   console::WriteStamped(console::VersionBanner);
+  if (waitBegan) console::WriteTimedAt(*waitBegan, kWaitingForTheOtherRun);
   console::WriteTimed("begin of run...");
 }
 
@@ -68,33 +89,46 @@ bool NamesARunFile(const std::string& name) {
 
 // The list is written under a temporary name beside the one it replaces (the
 // target of a link), so that the last good list stays until the new one is
-// whole. A FILE that is no regular file (a device, a FIFO) is written directly.
-// Either way a list that cannot be written is refused here, before the harvest.
+// whole; the temporary lists that killed runs left there go first. A FILE that
+// is no regular file (a device, a FIFO) cannot be read back: the run works on a
+// private copy in its work directory and writes the finished list into FILE at
+// the end. Either way a list that cannot be written is refused here, before the
+// harvest; so is a FIFO that nobody reads, which would hold the run for ever.
 void CreateCatalogue() {
   const std::string& name = state::Settings.OutputFile;
   if (NamesARunFile(name)) RefuseCatalogue(name);
-  const std::string target = platform::LinkTarget(name);
-  const platform::FileKind kind = platform::KindOf(target);
-  if (kind == platform::FileKind::Regular || kind == platform::FileKind::Missing) {
+  if (platform::KindOf(name) == platform::FileKind::Other) {
+    if (!state::CatalogueOutput.TryOpen(name)) RefuseCatalogue(name);
+    state::CatalogueFileName = state::ArchiverWork.Directory + "/" + kPrivateCatalogueName;
+  } else {
+    const std::string target = platform::LinkTarget(name);
+    const platform::FileKind kind = platform::KindOf(target);
+    if (kind != platform::FileKind::Regular && kind != platform::FileKind::Missing) RefuseCatalogue(name);
     if (kind == platform::FileKind::Regular && !platform::CanWrite(target)) RefuseCatalogue(name);
+    platform::RemoveAbandonedTemporaries(target);
     std::string temporary;
     if (!platform::TryMakeTemporaryBeside(target, temporary)) RefuseCatalogue(name);
     state::CatalogueFileName = temporary;
     state::CatalogueTarget = target;
-  } else {
-    state::CatalogueFileName = name;
   }
   if (!state::CatalogueFile.TryCreate(state::CatalogueFileName)) RefuseCatalogue(name);
 }
 
-// The archivers' private directory, in the working directory.
+// The archivers' private directory, in the working directory; the ones that
+// killed runs left there go first.
 void MakeWorkDirectory() {
   state::RunDirectory = platform::CurrentDirectory();
+  platform::RemoveAbandonedDirectories(kWorkDirectoryPrefix);
   state::ArchiverWork.Directory = platform::MakeUniqueDirectory(kWorkDirectoryPrefix);
 }
 
-// The complete list, on the disk, takes the place of the last one in one step.
+// The complete list, on the disk, takes the place of the last one in one step;
+// a FILE that is no regular file gets it written into it.
 void CommitCatalogue() {
+  if (state::CatalogueOutput.IsOpen()) {
+    state::CatalogueOutput.WriteContentsOf(state::CatalogueFileName);
+    state::CatalogueOutput.Close();
+  }
   if (state::CatalogueTarget.empty()) return;
   platform::ReplaceFile(state::CatalogueFileName, state::CatalogueTarget);
   state::CatalogueTarget.clear();
@@ -108,7 +142,9 @@ void CommitCatalogue() {
 
   int32_t elapsed = ElapsedSeconds(state::StartSeconds, ClockSeconds());
   console::ShowRunningTime(RunningTimeLine(elapsed, state::EntryCount));
-  // The last break check is behind: from here on the run ends with 0.
+  // The last break check is behind: from here on the run ends with 0, unless
+  // a device or FIFO cannot take the whole list (or its reader is too slow for
+  // the one who stops the run).
   CommitCatalogue();
   console::Pause(kFinalPause);
 
@@ -123,8 +159,8 @@ int32_t ElapsedSeconds(int32_t startSeconds, int32_t endSeconds) {
   return elapsed < 0 ? elapsed + kSecondsPerDay : elapsed;  // the run passed midnight
 }
 
-std::string StatisticsLine(uint16_t zip, uint16_t arj, uint16_t lzh, int32_t entryCount) {
-  int32_t other = entryCount - lzh - arj - zip;
+std::string StatisticsLine(uint32_t zip, uint32_t arj, uint32_t lzh, int32_t entryCount) {
+  const int64_t other = static_cast<int64_t>(entryCount) - lzh - arj - zip;
   return "zip: " + Count(zip) + "  arj: " + Count(arj) + "  lzh: " + Count(lzh) + "  other: " + Count(other) +
          "  total: " + Count(entryCount);
 }
@@ -149,18 +185,20 @@ void RunDriver(int argc, char** argv) {
   if (settings::WantsVersion()) settings::ShowVersion();
   state::ResetRunState();
   console::ArmExitHandler();
-  state::StartSeconds = ClockSeconds();
   console::ClearScreen();
+  platform::ClockReading waitBegan;
+  const bool waited = TakeWorkingDirectory(waitBegan);
+  state::StartSeconds = ClockSeconds();
 
   OpenRunLog();
-  WriteRunHeader();
+  WriteRunHeader(waited ? &waitBegan : nullptr);
   if (settings::WantsHelp()) settings::ShowHelp();
 
   DiscoverArchivers();
   settings::ReadConfiguration();
   settings::ReadWorkerCount();
-  CreateCatalogue();
   MakeWorkDirectory();
+  CreateCatalogue();
   state::ConfigFile.OpenRead(state::ConfigFileName);
   console::DrawScreenHeader();
 

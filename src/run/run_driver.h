@@ -9,7 +9,7 @@ namespace run {
 
 // The pieces of the end of the run that need no clock or file.
 int32_t ElapsedSeconds(int32_t startSeconds, int32_t endSeconds);
-std::string StatisticsLine(uint16_t zip, uint16_t arj, uint16_t lzh, int32_t entryCount);
+std::string StatisticsLine(uint32_t zip, uint32_t arj, uint32_t lzh, int32_t entryCount);
 std::string AverageText(int32_t elapsed, int32_t entryCount);
 std::string RunningTimeLine(int32_t elapsed, int32_t entryCount);
 

@@ -2,6 +2,7 @@
 
 #include "console/exit_handler.h"
 #include "console/run_log.h"
+#include "harvest/dir_line.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
@@ -27,6 +28,8 @@ constexpr const char* kInvalidParameterStart = "First parameter \"";
 constexpr const char* kInvalidParameterEnd = "\" is invalid - Program halted!";
 constexpr const char* kConfigNotOpenedStart = "Config file ";
 constexpr const char* kConfigNotOpenedEnd = " not found or unable to open - Program halted!";
+constexpr const char* kInvalidDirLine = "line \"Dir\" value is invalid - program halted!";
+constexpr const char* kInvalidLineLabel = "invalid line: ";
 constexpr const char* kConfigNotOpenedLog = "Config file not found or unable to open - Program halted!";
 
 const char* const kValidationMessages[] = {
@@ -44,8 +47,9 @@ const char* const kValidationMessages[] = {
     "line \"LzhExe\" not found or value is invalid - program halted!",
     "line \"AllTypes\" value is invalid - program halted!",
     "line \"MoreDesc\" value is invalid - program halted!",
+    "line \"MaxFiles\" value is invalid - program halted!",
 };
-constexpr int kLastRule = 13;
+constexpr int kLastRule = 14;
 
 // Blanks and tabs removed wherever they stand.
 std::string RemoveBlanks(const std::string& text) {
@@ -71,6 +75,10 @@ bool HoldsControlCharacter(const std::string& value) {
     if (c != '\t' && platform::IsControlCharacter(c)) return true;
   return false;
 }
+
+// A DIR line holding a control character other than a tab: in its path or
+// code it would reach the code column of every entry, the log and the screen.
+bool IsInvalidDirLine(const std::string& line) { return harvest::IsDirLine(line) && HoldsControlCharacter(line); }
 
 char FirstCharacter(const std::string& text) { return text.empty() ? 0 : text[0]; }
 
@@ -157,6 +165,13 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
     if (key == k.key) s.*(k.field) = invalid ? 0 : FirstCharacter(RemoveBlanks(value));
   if (key == "ALLTYPES") s.AllTypes = OptionalYesNo(value, invalid);
   if (key == "MOREDESC") s.MoreDesc = OptionalYesNo(value, invalid);
+  if (key == "MAXFILES") {
+    long number = 0;
+    s.MaxFiles = !invalid && ParseWholeNumber(RemoveBlanks(value), number) && number >= 1 &&
+                         number <= state::kLargestMaxFiles
+                     ? static_cast<int32_t>(number)
+                     : 0;
+  }
 }
 
 void PadTextValues(SettingsRecord& s) {
@@ -181,6 +196,7 @@ int FirstFailedRule(const SettingsRecord& s) {
   if (!IsYesNo(s.LzhExe)) return 11;
   if (!IsOptionalYesNo(s.AllTypes)) return 12;
   if (!IsOptionalYesNo(s.MoreDesc)) return 13;
+  if (s.MaxFiles == 0) return 14;
   return 0;
 }
 
@@ -204,8 +220,14 @@ void ReadConfiguration() {
                    kConfigNotOpenedStart + state::ConfigFileName + kConfigNotOpenedEnd},
                   {console::Stamped(kConfigNotOpenedLog)});
   }
-  while (!state::ConfigFile.AtEnd())
-    ApplyConfigurationLine(state::ConfigFile.ReadLine(kConfigLineCapacity), state::Settings);
+  // Each line is read as the walk reads a DIR line, and its first 82
+  // characters are the configuration line.
+  std::string invalidDirLine;
+  while (!state::ConfigFile.AtEnd()) {
+    const std::string line = state::ConfigFile.ReadLine(harvest::kDirLineCapacity);
+    ApplyConfigurationLine(line.substr(0, kConfigLineCapacity), state::Settings);
+    if (invalidDirLine.empty() && IsInvalidDirLine(line)) invalidDirLine = line;
+  }
   state::ConfigFile.Close();
   PadTextValues(state::Settings);
 
@@ -213,6 +235,11 @@ void ReadConfiguration() {
   if (int rule = FirstFailedRule(state::Settings)) {
     console::Halt(console::ExitCode::InvalidConfiguration, {"", ValidationMessage(rule)},
                   {console::Stamped(ValidationMessage(rule))});
+  }
+  if (!invalidDirLine.empty()) {
+    const std::string shown = kInvalidLineLabel + platform::Printable(invalidDirLine);
+    console::Halt(console::ExitCode::InvalidConfiguration, {"", kInvalidDirLine, shown},
+                  {console::Stamped(kInvalidDirLine), console::Stamped(shown)});
   }
 }
 

@@ -6,7 +6,7 @@
 #include "console/run_log.h"
 #include "console/screen.h"
 #include "platform/environment.h"
-#include "state/entry_index.h"
+#include "state/settings.h"
 
 namespace settings {
 
@@ -49,7 +49,7 @@ void ShowHelp() {
       "             2 = no archiver program found in the Dos path",
       "             3 = no config file / parameter not found or invalid in config file",
       "             4 = impossible to create output file",
-      "             5 = too many files (max is " + std::to_string(state::kEntryIndexSize) + ")",
+      "             5 = too many files (max is " + std::to_string(state::kDefaultMaxFiles) + ")",
       "             6 = unable to create or open Tarvell.log",
       "             7 = no file found or no \"DIR =\" in cfg_file",
       "           255 = program halted by operator with \"Ctrl-Break\"",

@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 
 namespace state {
@@ -15,5 +16,9 @@ struct ArchiverProgramsRecord {
 };
 // Written by archiver discovery; read by the archiver invocation.
 extern ArchiverProgramsRecord ArchiverPrograms;
+
+// The log lines of programs that could not be started, each logged once;
+// written by the harvest in the walk's order.
+extern std::set<std::string> ArchiverStartFailures;
 
 }  // namespace state

@@ -1,8 +1,9 @@
 #pragma once
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/record_file.h"
 
@@ -21,16 +22,16 @@ constexpr std::size_t kKeyCapacity = 8;
 // One catalogue entry: its sort keys and the line store records of its lines.
 struct IndexEntry {
   IndexKey DateKey;
-  IndexKey NameKey;
-  int32_t FirstRecord = 0;  // the entry line
+  std::string NameKey;      // the whole name, compared byte by byte
+  int32_t FirstRecord = 0;  // the entry's first line: its long-name line or its entry line
   int32_t LastRecord = 0;   // the entry's last line
 };
 
-// The entry index: slots 1 to kEntryIndexSize, filled 1 to EntryCount. Each
-// slot owns the entry it refers to; an empty slot holds nothing.
-constexpr int32_t kEntryIndexSize = 5000;
+// The entry index: slots 1 to EntryCount, one for each entry, added as index
+// building finds them. Each slot owns the entry it refers to; an empty slot
+// holds nothing.
 struct EntryIndexTable {
-  std::array<std::unique_ptr<IndexEntry>, kEntryIndexSize> Slots;
+  std::vector<std::unique_ptr<IndexEntry>> Slots;
   std::unique_ptr<IndexEntry>& operator[](int32_t slot) { return Slots[slot - 1]; }
 };
 
@@ -47,13 +48,18 @@ extern int32_t WriteIndex;
 // read by the exit handler.
 extern bool IndexInUse;
 
-// A line store record: the length of the line, its characters, spaces to the end.
+// A line store record: the length of the line, its characters, spaces to the
+// end. A line longer than a record's 82 characters (a long-name line) has its
+// whole length in the first record, and its characters go on through as many
+// following records as they need, 83 to a record, the last completed with spaces.
 constexpr std::size_t kLineCapacity = 82;
 struct LineRecord {
   uint8_t Length;
   char Text[kLineCapacity];
 };
 static_assert(sizeof(LineRecord) == 83, "a line store record is 83 bytes");
+// The longest line the line store holds: a long-name line of a 255-byte name.
+constexpr std::size_t kLongestStoredLine = 255;
 
 // The line store "tarvell.tmp": created and written by index building, read by
 // the sorted writing, erased by the run driver, the limit halt or the exit
@@ -66,6 +72,8 @@ extern bool LineStoreNamed;
 
 // Releases the entries of slots first to last and empties those slots.
 void ReleaseEntries(int32_t first, int32_t last);
+// Releases every entry and removes every slot.
+void ClearEntryIndex();
 // The entries still held while IndexInUse: slots WriteIndex to EntryCount.
 void ReleaseHeldEntries();
 

@@ -8,8 +8,8 @@ extern int32_t StartSeconds;  // seconds since midnight at start-up
 
 // Archives whose description each archiver was run for. Written by the archiver
 // invocation (its counting rules); read by the run driver's statistics line.
-extern uint16_t ZipCount;
-extern uint16_t ArjCount;
-extern uint16_t LzhCount;
+extern uint32_t ZipCount;
+extern uint32_t ArjCount;
+extern uint32_t LzhCount;
 
 }  // namespace state

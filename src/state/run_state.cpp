@@ -3,11 +3,12 @@
 namespace state {
 
 int32_t StartSeconds = 0;
-uint16_t ZipCount = 0;
-uint16_t ArjCount = 0;
-uint16_t LzhCount = 0;
+uint32_t ZipCount = 0;
+uint32_t ArjCount = 0;
+uint32_t LzhCount = 0;
 
 ArchiverProgramsRecord ArchiverPrograms;
+std::set<std::string> ArchiverStartFailures;
 SettingsRecord Settings;
 
 platform::TextFile ConfigFile;
@@ -26,6 +27,7 @@ const char* const DescriptionFileName = "file_id.diz";
 platform::TextFile CatalogueFile;
 std::string CatalogueFileName;
 std::string CatalogueTarget;
+platform::DeviceOutput CatalogueOutput;
 
 WorkRecord ArchiverWork;
 std::string RunDirectory;
@@ -39,7 +41,13 @@ const char* const LineStoreName = "tarvell.tmp";
 bool LineStoreNamed = false;
 
 void ReleaseEntries(int32_t first, int32_t last) {
-  for (int32_t slot = first; slot <= last; ++slot) EntryIndex[slot].reset();
+  const int32_t slots = static_cast<int32_t>(EntryIndex.Slots.size());
+  for (int32_t slot = first; slot <= last && slot <= slots; ++slot) EntryIndex[slot].reset();
+}
+
+void ClearEntryIndex() {
+  EntryIndex.Slots.clear();
+  EntryIndex.Slots.shrink_to_fit();
 }
 
 void ReleaseHeldEntries() {
@@ -50,6 +58,7 @@ void ResetRunState() {
   StartSeconds = 0;
   ZipCount = ArjCount = LzhCount = 0;
   ArchiverPrograms = ArchiverProgramsRecord();
+  ArchiverStartFailures.clear();
   Settings = SettingsRecord();
   ConfigFile.TryClose();
   ConfigFileName.clear();
@@ -61,10 +70,11 @@ void ResetRunState() {
   CatalogueFile.TryClose();
   CatalogueFileName.clear();
   CatalogueTarget.clear();
+  CatalogueOutput.TryClose();
   ArchiverWork.Directory.clear();
   ArchiverWork.Archivers.Reset(1);
   RunDirectory.clear();
-  ReleaseEntries(1, kEntryIndexSize);
+  ClearEntryIndex();
   EntryCount = 0;
   WriteIndex = 1;
   IndexInUse = false;

@@ -4,6 +4,10 @@
 
 namespace state {
 
+// The most entries a list holds when MAXFILES is not given.
+constexpr int32_t kDefaultMaxFiles = 5000;
+constexpr int32_t kLargestMaxFiles = 1000000;
+
 // The values of the configuration file's keys. 0 and empty mean "not found".
 struct SettingsRecord {
   uint8_t FirstCode = 0;    // FIRSTCODE, 74..80
@@ -21,6 +25,9 @@ struct SettingsRecord {
   // 'Y' or 'N'.
   char AllTypes = 0;        // ALLTYPES: RAR, 7Z, CAB and the TAR types read too
   char MoreDesc = 0;        // MOREDESC: FILES.BBS, DESCRIPT.ION and FILE_ID.ANS read too
+  // MAXFILES, optional: the most entries the list may hold, 1 to 1 000 000;
+  // 0 when the key is given with an invalid value.
+  int32_t MaxFiles = kDefaultMaxFiles;
 };
 
 // Written once by the configuration reader; read by the run driver, the

@@ -36,7 +36,7 @@ if [ -n "$missing" ]; then
 fi
 
 W=$(mktemp -d "${TMPDIR:-/tmp}/standins.XXXXXX") || exit 1
-trap 'rm -rf "$W"' EXIT
+trap 'umount "$W/full" 2>/dev/null; rm -rf "$W"' EXIT
 trap 'exit 1' HUP INT TERM
 SRC=$W/src		# the archives
 BOX=$W/box		# holds only run/, the stand-ins' working directory
@@ -60,6 +60,7 @@ dz D_SDI 'DESC.SDI of a file area\r\n'
 dz D_IMP 'IMPLODED FILE_ID.DIZ\r\nfrom an early-1990s PKZIP\r\n'
 dz D_LZ4 'stored by LArc\r\n'
 dz D_ANS '\033[1;33mANSI FILE_ID\033[0m\r\n'
+dz D_LZ5 'packed by LArc\r\nwith its method -lz5-\r\n'
 head -c 1048576 /dev/zero | tr '\0' 'M' >"$W/D_MAX"
 head -c 1048577 /dev/zero | tr '\0' 'O' >"$W/D_OVER"
 head -c 2097152 /dev/zero | tr '\0' 'B' >"$W/D_BIG"
@@ -197,6 +198,23 @@ cp "$SRC/A1.ARJ" "$SRC/NOEXT.arj"	# arj adds .arj to a name without a dot
 for n in 'A[1].ARJ' 'Q?.ARJ' 'NOEXT' '$(touch PWNED).ARJ' 'a;b.SDN' 'back\slash.ARJ'; do
 	cp "$SRC/UP.ARJ" "$SRC/$n"
 done
+# An ARJ-SECURED archive whose envelope is damaged, as a BBS's advert appended
+# to a secured self-extractor leaves it: the main header marked secured
+# (flag 0x40) with an envelope that does not match. Listing it without -he,
+# arj pauses for 5 s and fails.
+py <<'EOF'
+import sys, struct, zlib
+src = sys.argv[1]
+d = bytearray(open(src + '/UP.ARJ', 'rb').read())
+size = struct.unpack_from('<H', d, 2)[0]
+header = d[4:4 + size]
+header[4] |= 0x40                                   # secured
+header[5] = 2                                       # security version
+struct.pack_into('<I', header, 20, len(d) - 4)      # where the envelope lies
+d[4:4 + size] = header
+struct.pack_into('<I', d, 4 + size, zlib.crc32(bytes(header)))
+open(src + '/SECURED.ARJ', 'wb').write(bytes(d) + b'Call The Night Owl BBS! ' * 8)
+EOF
 
 # ---- LZH files (LHA is LZH under another name). jlha writes MS-DOS headers;
 # Python writes level-2 Unix headers, links and climbing paths.
@@ -247,9 +265,28 @@ lzh('UNIX.LZH', member(b'FILE_ID.DIZ', up), member(b'README.TXT', b'r'))
 lzh('SYMLINK.LZH', member(b'FILE_ID.DIZ|/etc/passwd', b'', mode=0o120777, method=b'-lhd-'))
 lzh('ABSOLUTE.LZH', member(b'FILE_ID.DIZ', b'absolute\r\n', dirname=b'/tmp'))
 lzh('CLIMB.LZH', member(b'FILE_ID.DIZ', b'x\r\n', dirname=b'..'))
+lzh('CLIMBDEEP.LZH', member(b'FILE_ID.DIZ', b'x\r\n', dirname=b'../../../tmp'))
+lzh('DOTDIR.LZH', member(b'FILE_ID.DIZ', b'x\r\n', dirname=b'.'))
 lzh('TWICE.LZH', member(b'FILE_ID.DIZ', up), member(b'FILE_ID.DIZ', b'second\r\n'))
-# -lz4- is LArc's stored method: lhasa and 7z read it, libarchive does not.
+# -lz4- is LArc's stored method: lhasa and 7z read it; libarchive does not
+# read its headers at level 2.
 lzh('LZ4.LZH', member(b'FILE_ID.DIZ', open(w + '/D_LZ4', 'rb').read(), method=b'-lz4-'))
+# Level-0 headers, as MS-DOS archivers wrote them (backslashes in the path);
+# -lz5- is LArc's LZSS, written here as literals only (a flag byte of ones
+# before every 8 bytes), which lhasa decodes and libarchive and 7z do not.
+def level0(name, data, method=b'-lh0-', packed=None):
+    packed = data if packed is None else packed
+    body = method + struct.pack('<IIIBB', len(packed), len(data), 0x1c8f6000, 0x20, 0)
+    body += bytes([len(name)]) + name + struct.pack('<H', crc16(data))
+    return bytes([len(body), sum(body) & 0xFF]) + body + packed
+def lz5_literals(data):
+    return b''.join(bytes([(1 << len(data[i:i + 8])) - 1]) + data[i:i + 8] for i in range(0, len(data), 8))
+lzh('CLIMB0.LZH', level0(b'..\\FILE_ID.DIZ', b'x\r\n'))
+lzh('CLIMBDEEP0.LZH', level0(b'..\\..\\..\\tmp\\FILE_ID.DIZ', b'x\r\n'))
+lzh('DOTDIR0.LZH', level0(b'.\\FILE_ID.DIZ', b'x\r\n'))
+lz5 = open(w + '/D_LZ5', 'rb').read()
+lzh('LZ5.LZH', level0(b'FILE_ID.DIZ', lz5, b'-lz5-', lz5_literals(lz5)))
+lzh('LZ5CLIMB.LZH', level0(b'..\\FILE_ID.DIZ', lz5, b'-lz5-', lz5_literals(lz5)))
 EOF
 # ---- RAR, 7Z, CAB and TAR files (xdiz). RAR cannot be made here: the RAR 4,
 # RAR 5 and RAR self-extractor archives of libarchive's test suite, made by the
@@ -318,6 +355,8 @@ for name, mibs in (('HUGE.TGZ', 200), ('LONG.TGZ', 8)):
             f.write(mib)
         f.write(gzip.compress(member('FILE_ID.DIZ', up) + end, mtime=0))
 EOF
+# A FIFO with no writer where an archive should be: refused at once.
+mkfifo "$SRC/FIFO.EXE" || exit 1
 SRCLIST=$(ls -A "$SRC")
 
 # ---- Tool sets: a directory of links to just the real tools a stand-in may
@@ -441,6 +480,7 @@ D_SDI WRAPSDI.ZIP
 - TOOL.EXE
 - NOTES.TXT
 - NULL.ZIP
+- FIFO.EXE
 - UP.ARJ
 - UP.LZH
 - LZHSFX.EXE
@@ -463,6 +503,7 @@ D_SUB SUBONLY.ARJ
 D_SDI SDI.ARJ
 D_MAX MAX.ARJ
 D_UP SETUID.ARJ
+D_UP SECURED.ARJ
 - WRAPTOP.ARJ
 - NODIZ.ARJ
 - SYMLINK.ARJ
@@ -473,6 +514,7 @@ D_UP SETUID.ARJ
 - UP.ZIP
 - SFX.EXE
 - UP.LZH
+- FIFO.EXE
 D_UP A[1].ARJ
 D_UP Q?.ARJ
 D_UP NOEXT
@@ -489,7 +531,12 @@ D_UP SUBTOO.LZH
 D_SUB SUBONLY.LZH
 D_SDI SDI.LZH
 D_MAX MAX.LZH
-+D_LZ4 LZ4.LZH
+- CLIMB.LZH
+- CLIMBDEEP.LZH
+- DOTDIR.LZH
+- CLIMB0.LZH
+- CLIMBDEEP0.LZH
+- DOTDIR0.LZH
 - WRAPTOP.LZH
 - NODIZ.LZH
 - SYMLINK.LZH
@@ -501,6 +548,7 @@ D_MAX MAX.LZH
 - UP.ZIP
 - SFX.EXE
 - UP.ARJ
+- FIFO.EXE
 D_UP A[1].LZH
 D_UP $(touch PWNED).LZH
 D_UP a;b.LHA
@@ -587,15 +635,28 @@ D_UP UP.TGZ
 - NODIZ.TGZ
 EOF
 
-# lhasa drops ../ from member paths itself, so to it ../FILE_ID.DIZ is a
-# top-level FILE_ID.DIZ (still only ever written to ./file_id.diz); libarchive
-# and 7z show the real path, which is refused.
-for c in lhasa:lib:- lhasa:tools:D_X 7z:tools:-; do
-	ROAD=$(echo "$c" | cut -d: -f2)
-	run "${c%%:*}" "$A/lha" e "$SRC/CLIMB.LZH" file_id.diz
-	check "lha [${c%%:*}, $ROAD] CLIMB.LZH" "${c##*:}"
-	ROAD=lib
-done
+# Archives that only some real archiver reads. lhasa lists ../FILE_ID.DIZ
+# as FILE_ID.DIZ, so the paths it lists are checked with libarchive's header
+# reader, which reads the headers of -lz5- archives (not their data) but not
+# those of LZ4.LZH: that one lhasa's road refuses, 7z's takes.
+while read -r ts road want arc; do
+	ROAD=$road
+	run "$ts" "$A/lha" e "$SRC/$arc" file_id.diz
+	check "lha [$ts, $road] $arc" "$want"
+done <<EOF
+lhasa lib D_LZ5 LZ5.LZH
+lhasa tools D_LZ5 LZ5.LZH
+lha-lhasa lib D_LZ5 LZ5.LZH
+lhasa lib - LZ5CLIMB.LZH
+lhasa tools - LZ5CLIMB.LZH
+7z lib - LZ5.LZH
+lhasa lib - LZ4.LZH
+lhasa tools - LZ4.LZH
+7z lib D_LZ4 LZ4.LZH
+7z tools D_LZ4 LZ4.LZH
+lha-jlha-7z lib D_LZ4 LZ4.LZH
+EOF
+ROAD=lib
 
 # The member's mode bits (setuid here) do not come along.
 for ts in arj 7z; do
@@ -694,14 +755,14 @@ xdiz asked for file_id.ans alone	xdiz "$SRC/UP.7Z" file_id.ans
 xdiz with a switch	xdiz e "$SRC/UP.7Z" file_id.diz
 EOF
 
-# attrib: -r makes a file writable, +r read-only; links, missing files and
-# other attributes are refused and change nothing.
+# attrib: -r makes a file writable, +r read-only; links, missing files, any
+# other kind of file and other attributes are refused and change nothing.
 attrib_case() { # LABEL START-MODE WANT-STATUS WANT-MODE ARGS...; modes of ./f
 	label=$1 want_st=$3 want_mode=$4
 	rm -rf "$BOX/run" && mkdir "$BOX/run" && printf 'x' >"$BOX/run/f" && printf 'y' >"$W/target" || exit 1
 	chmod "$2" "$BOX/run/f" && chmod 444 "$W/target"
 	shift 4
-	ln -s "$W/target" "$BOX/run/link"
+	ln -s "$W/target" "$BOX/run/link" && mkfifo "$BOX/run/fifo" && mkdir "$BOX/run/dir"
 	(cd "$BOX/run" && "$A/attrib" "$@") >"$W/out" 2>&1
 	st=$?
 	mode=$(ls -l "$BOX/run/f" | cut -c1-10)
@@ -721,11 +782,76 @@ attrib_case "+r makes read-only" 644 0 -r--r--r-- +R f
 attrib_case "a link is refused" 444 1 -r--r--r-- -r link
 attrib_case "a link among files changes none" 444 1 -r--r--r-- -r f link
 attrib_case "a missing file is refused" 444 1 -r--r--r-- -r nosuch
+attrib_case "a FIFO or directory is refused" 444 1 -r--r--r-- -r f fifo dir
 attrib_case "other attributes are refused" 444 2 -r--r--r-- +h f
 attrib_case "no attribute is a usage error" 444 2 -r--r--r-- f
 attrib_case "no file is a usage error" 444 2 -r--r--r-- -r
 attrib_case "shell characters are plain names" 444 1 -r--r--r-- -r '$(touch PWNED)'
 [ ! -e "$BOX/run/PWNED" ] || bad "attrib: shell characters" "PWNED created"
+
+# The stand-ins die with the process that started them, and the real archiver
+# they run dies with them: a parent SIGKILLed while arj hangs leaves neither
+# behind, nor arj's link to the archive.
+alive() { # PID: running (a zombie left unreaped by a container's init is not)
+	state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+	[ -n "$state" ] && [ "$state" != Z ]
+}
+printf '#!/bin/sh\necho $$ >arj.pid\nexec sleep 60\n' >"$W/hang-arj" && chmod 755 "$W/hang-arj"
+toolset hang arj="$W/hang-arj"
+rm -rf "$BOX/run" && mkdir "$BOX/run"
+(cd "$BOX/run" && PATH=$W/bin/hang exec /bin/sh -c '"$1" e -he -y "$2" file_id.diz & echo $! >standin.pid; wait' \
+	sh "$A/arj" "$SRC/UP.ARJ") &
+parent=$!
+for _ in $(seq 100); do [ -s "$BOX/run/arj.pid" ] && break; sleep 0.1; done
+kill -9 $parent
+wait $parent 2>/dev/null
+standin=$(cat "$BOX/run/standin.pid" 2>/dev/null)
+tool=$(cat "$BOX/run/arj.pid" 2>/dev/null)
+for _ in $(seq 50); do alive "$standin" || alive "$tool" || break; sleep 0.1; done
+if [ -z "$tool" ]; then
+	bad "stand-in dies with its parent" "the hanging arj never ran"
+elif alive "$standin" || alive "$tool"; then
+	bad "stand-in dies with its parent" "left running: $(alive "$standin" && echo stand-in) $(alive "$tool" && echo arj)"
+	kill -9 "$standin" "$tool" 2>/dev/null
+elif [ "$(ls -A "$BOX/run" | tr '\n' ' ')" != "arj.pid standin.pid " ]; then
+	bad "stand-in dies with its parent" "left: $(ls -A "$BOX/run" | tr '\n' ' ')"
+else
+	ok "stand-in dies with its parent, and the archiver it runs"
+fi
+
+# A full disk: file_id.diz (or arj's link to the archive) cannot be written.
+# The stand-in then ends with 100 (ENOSPC) and leaves nothing. Root only: a
+# tmpfs of 64 KiB filled with data, then one of 8 inodes filled with files.
+if [ "$(id -u)" -ne 0 ]; then
+	echo "skipped: the full-disk cases need root (a small tmpfs is mounted)"
+else
+	mkdir "$W/full"
+	for fill in blocks inodes; do
+		case $fill in blocks) opts=size=64k ;; inodes) opts=size=1m,nr_inodes=8 ;; esac
+		if ! mount -t tmpfs -o "$opts" tarvell-test "$W/full"; then
+			bad "full disk ($fill)" "cannot mount a tmpfs"
+			continue
+		fi
+		mkdir "$W/full/run"
+		if [ $fill = blocks ]; then
+			head -c 1048576 /dev/zero >"$W/full/fill" 2>/dev/null
+		else
+			i=0; while touch "$W/full/f$i" 2>/dev/null; do i=$((i + 1)); done
+		fi
+		for c in "pkunzip unzip UP.ZIP" "arj arj UP.ARJ" "lha lhasa UP.LZH" "lha lhasa LZ5.LZH"; do
+			set -- $c
+			case $1 in arj) opts="e -he -y" ;; lha) opts=e ;; *) opts= ;; esac
+			(cd "$W/full/run" && PATH=$W/bin/$2 "$TIMEOUT" 30 "$A/$1" $opts "$SRC/$3" file_id.diz) >"$W/out" 2>&1
+			st=$?
+			if [ $st -eq 100 ] && [ -z "$(ls -A "$W/full/run")" ]; then
+				ok "$1 [$2] $3 on a full disk ($fill): exit 100"
+			else
+				bad "$1 [$2] $3 on a full disk ($fill)" "exit $st, left: $(ls -A "$W/full/run"), $(head -c 200 "$W/out")"
+			fi
+		done
+		umount "$W/full"
+	done
+fi
 
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

@@ -21,6 +21,7 @@ using catalogue_testing::KeyIs;
 using catalogue_testing::OpenDescriptors;
 using catalogue_testing::kCatalogue;
 using catalogue_testing::kRecordSize;
+using catalogue::NameKeyOf;
 
 using Ranges = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -46,10 +47,10 @@ TEST_F(EntryIndexTest, CopiesEveryLineAndIndexesEachEntry) {
   EXPECT_EQ(RecordRanges(), (Ranges{{0, 0}, {1, 3}, {4, 5}}));
   EXPECT_TRUE(KeyIs(EntryIndex[1]->DateKey, "19950314"));
   EXPECT_TRUE(KeyIs(EntryIndex[2]->DateKey, "20011231"));
-  EXPECT_TRUE(KeyIs(EntryIndex[1]->NameKey, "GAME"));
-  EXPECT_TRUE(KeyIs(EntryIndex[2]->NameKey, "TOOLS"));
-  EXPECT_TRUE(KeyIs(EntryIndex[3]->NameKey, ""));
-  EXPECT_EQ(EntryIndex[4], nullptr);
+  EXPECT_EQ(EntryIndex[1]->NameKey, NameKeyOf("GAME.ZIP"));
+  EXPECT_EQ(EntryIndex[2]->NameKey, NameKeyOf("TOOLS.ARJ"));
+  EXPECT_EQ(EntryIndex[3]->NameKey, "README");  // the name column, whatever the rest holds
+  EXPECT_EQ(EntryIndex.Slots.size(), 3u);
 
   EXPECT_TRUE(state::IndexInUse);
   EXPECT_EQ(state::WriteIndex, 1);
@@ -67,17 +68,47 @@ TEST_F(EntryIndexTest, CopiesEveryLineAndIndexesEachEntry) {
 }
 
 TEST_F(EntryIndexTest, RecordLayoutAndLineCut) {
-  const std::string longLine = "LONG.ZIP" + std::string(80, 'x') + "tail";
-  box_.WriteFile(kCatalogue, "TEN.CHARS!\r" + longLine + "\r\n" + "lone\nfeed\r\n" + "\x1a" + "AFTER.ZIP\r\n");
+  // A line longer than a record goes on through the next records; of a line
+  // longer than 255 characters the first 255 are kept.
+  const std::string longLine = "LONG.ZIP" + std::string(80, 'x') + "tail";  // 92 characters
+  const std::string longest = "LONGEST.ZIP" + std::string(244, 'y');       // 255
+  box_.WriteFile(kCatalogue, "TEN.CHARS!\r" + longLine + "\r\n" + longest + "cut\r\n" + "lone\nfeed\r\n" + "\x1a" +
+                                 "AFTER.ZIP\r\n");
+  catalogue::BuildEntryIndex();
+
+  EXPECT_EQ(EntryCount, 5);
+  std::string store = box_.ReadFile(state::LineStoreName);
+  ASSERT_EQ(store.size(), 9 * kRecordSize);
+  EXPECT_EQ(Record(store, 0), "\x0a" "TEN.CHARS!" + std::string(72, ' '));
+  EXPECT_EQ(Record(store, 1), "\x5c" + longLine.substr(0, 82));
+  EXPECT_EQ(Record(store, 2), longLine.substr(82) + std::string(73, ' '));
+  EXPECT_EQ(Record(store, 3), "\xff" + longest.substr(0, 82));
+  EXPECT_EQ(Record(store, 4), longest.substr(82, 83));
+  EXPECT_EQ(Record(store, 5), longest.substr(165, 83));
+  EXPECT_EQ(Record(store, 6), longest.substr(248) + std::string(76, ' '));
+  EXPECT_EQ(Record(store, 7), "\x04" "lone" + std::string(78, ' '));  // a lone LF ends a line too
+  EXPECT_EQ(Record(store, 8), "\x04" "feed" + std::string(78, ' '));
+  EXPECT_EQ(RecordRanges(), (Ranges{{0, 0}, {1, 2}, {3, 6}, {7, 7}, {8, 8}}));
+}
+
+TEST_F(EntryIndexTest, ALongNameLineBeginsItsEntry) {
+  // A line whose name column is blank, right under a line that begins an
+  // entry, is that entry's line: the name is the line above, whole; the date
+  // comes from this one. Anywhere else it is a continuation line.
+  const std::string name = "synchronet-3.20-linux.zip";
+  const std::string longest(255, 'n');
+  WriteCatalogue({EntryLine("GAME.ZIP", "03-14-95"), name, EntryLine("", "04-15-96"), ContinuationLine("one"),
+                  EntryLine("", "05-16-97"), longest, EntryLine("", "06-17-98"), EntryLine("TOOLS.ARJ", "07-18-99")});
   catalogue::BuildEntryIndex();
 
   EXPECT_EQ(EntryCount, 4);
-  std::string store = box_.ReadFile(state::LineStoreName);
-  ASSERT_EQ(store.size(), 4 * kRecordSize);
-  EXPECT_EQ(Record(store, 0), "\x0a" "TEN.CHARS!" + std::string(72, ' '));
-  EXPECT_EQ(Record(store, 1), "\x52" + longLine.substr(0, 82));  // 82 characters kept
-  EXPECT_EQ(Record(store, 2), "\x04" "lone" + std::string(78, ' '));  // a lone LF ends a line too
-  EXPECT_EQ(Record(store, 3), "\x04" "feed" + std::string(78, ' '));
+  EXPECT_EQ(RecordRanges(), (Ranges{{0, 0}, {1, 4}, {5, 9}, {10, 10}}));
+  EXPECT_EQ(EntryIndex[2]->NameKey, NameKeyOf(name));
+  EXPECT_TRUE(KeyIs(EntryIndex[2]->DateKey, "19960415"));
+  EXPECT_EQ(EntryIndex[3]->NameKey, std::string(255, 'N'));
+  EXPECT_TRUE(KeyIs(EntryIndex[3]->DateKey, "19980617"));
+  EXPECT_EQ(EntryIndex[4]->NameKey, NameKeyOf("TOOLS.ARJ"));
+  EXPECT_TRUE(KeyIs(EntryIndex[4]->DateKey, "19990718"));
 }
 
 TEST_F(EntryIndexTest, LinesBeforeTheFirstEntryAndEmptyLinesBelongToNoNewEntry) {
@@ -107,7 +138,7 @@ std::vector<std::string> ManyEntries(int count) {
 }
 
 TEST_F(EntryIndexTest, FiveThousandEntriesAreIndexedInFull) {
-  std::vector<std::string> lines = ManyEntries(state::kEntryIndexSize);
+  std::vector<std::string> lines = ManyEntries(5000);
   lines.push_back(ContinuationLine("last one"));
   lines.push_back(ContinuationLine("and more"));
   WriteCatalogue(lines);
@@ -116,13 +147,13 @@ TEST_F(EntryIndexTest, FiveThousandEntriesAreIndexedInFull) {
   EXPECT_EQ(EntryCount, 5000);
   EXPECT_EQ(EntryIndex[5000]->FirstRecord, 4999);
   EXPECT_EQ(EntryIndex[5000]->LastRecord, 5001);
-  EXPECT_TRUE(KeyIs(EntryIndex[5000]->NameKey, "F5000"));
+  EXPECT_EQ(EntryIndex[5000]->NameKey, NameKeyOf("F5000.ZIP"));
 }
 
 using EntryIndexDeathTest = CatalogueSandbox;
 
 TEST_F(EntryIndexDeathTest, AFiveThousandAndFirstEntryHaltsWithNothingLeft) {
-  WriteCatalogue(ManyEntries(state::kEntryIndexSize + 1));
+  WriteCatalogue(ManyEntries(5001));
   // The catalogue being written is the temporary one beside the last good list.
   box_.WriteFile("LAST.LST", "last good\r\n");
   state::CatalogueTarget = "LAST.LST";

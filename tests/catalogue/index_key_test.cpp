@@ -56,27 +56,27 @@ TEST(DateKey, PartsBeyondAShortLineAddNothing) {
     EXPECT_TRUE(KeyIs(DateKeyOf(full.substr(0, c.length), c.form), c.key)) << c.length << c.form;
 }
 
-TEST(NameKey, TextBeforeTheFirstFullStop) {
+TEST(NameKey, WholeNameInCapitalsFullStopsLowest) {
   struct Case {
-    std::string line;
-    const char* key;
+    std::string name;
+    std::string key;
   } cases[] = {
-      {EntryLine("GAME.ZIP", "03-14-95"), "GAME"},
-      {EntryLine("ABCDEFGHIJ.Z", "03-14-95"), "ABCDEFGH"},  // cut to 8
-      {EntryLine("A.B.C", "03-14-95"), "A"},
-      // Without an extension the first "." further on counts.
-      {EntryLine("README", "03-14-95", "  see docs. "), "README  "},
-      {EntryLine("README", "03-14-95", "  no stop"), ""},
-      {".profile", ""},
+      // The whole name; each full stop below every other character.
+      {"GAME.ZIP", "GAME\x01ZIP"},
+      {"ABCDEFGHIJ.Z", "ABCDEFGHIJ\x01Z"},
+      {"A.B.C", "A\x01" "B\x01" "C"},
+      {"README", "README"},
+      {".profile", "\x01PROFILE"},
       {"", ""},
+      {"synchronet-3.20-linux.zip", "SYNCHRONET-3\x01" "20-LINUX\x01ZIP"},
       // Letters in capitals, so names sort without regard to case; other bytes
       // stay, and a name in capitals keeps its key.
-      {EntryLine("gamma.zip", "03-14-95"), "GAMMA"},
-      {EntryLine("Delta_1.Zip", "03-14-95"), "DELTA_1"},
-      {EntryLine("_[x]`~.zip", "03-14-95"), "_[X]`~"},
-      {EntryLine("caf\x82" "e\x90.zip", "03-14-95"), "CAF\x82" "E\x90"},
+      {"gamma.zip", "GAMMA\x01ZIP"},
+      {"Delta_1.Zip", "DELTA_1\x01ZIP"},
+      {"_[x]`~.zip", "_[X]`~\x01ZIP"},
+      {"caf\x82" "e\x90.zip", "CAF\x82" "E\x90\x01ZIP"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(KeyIs(NameKeyOf(c.line), c.key)) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(NameKeyOf(c.name), c.key) << c.name;
 }
 
 TEST(CompareKeys, ByteOrderShorterLowerNoCaseFolding) {

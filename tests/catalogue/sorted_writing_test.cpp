@@ -41,7 +41,7 @@ TEST_F(SortedWriting, EntriesInSlotOrderEachWithItsLinesAsRead) {
   std::string result = Rewrite({a1, a2, b1, c1, "", c3});
 
   EXPECT_EQ(result, CrLf({"Files of the week.", b1, a1, a2, c1, "", c3}));  // 7 lines
-  for (int32_t slot = 1; slot <= state::kEntryIndexSize; ++slot) ASSERT_EQ(state::EntryIndex[slot], nullptr);
+  for (int32_t slot = 1; slot <= state::EntryCount; ++slot) ASSERT_EQ(state::EntryIndex[slot], nullptr);
   EXPECT_EQ(state::EntryCount, 3);
   EXPECT_EQ(state::WriteIndex, 3);
   EXPECT_FALSE(state::IndexInUse);
@@ -67,6 +67,33 @@ TEST_F(SortedWriting, EachSortMode) {
     std::vector<std::string> expected = {"Files of the week."};
     expected.insert(expected.end(), c.lines.begin(), c.lines.end());
     EXPECT_EQ(Rewrite({alpha, bravo, zulu, more}), CrLf(expected)) << c.mode;
+  }
+}
+
+TEST_F(SortedWriting, LongNameLinesMoveWithTheirEntries) {
+  // The long-name line stays right above its entry line, whatever its length;
+  // its entry sorts by the whole name and the entry line's date.
+  const std::string game = EntryLine("GAME.ZIP", "02-01-95");
+  const std::string longName = "doom2_final_v1.9.zip", longest = std::string(250, 'z') + ".zip";
+  const std::string doom = EntryLine("", "01-01-95"), doomMore = ContinuationLine("doom");
+  const std::string last = EntryLine("", "02-01-95");
+  struct Case {
+    const char* mode;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"D", {longName, doom, doomMore, game, longest, last}},
+      {"N", {longest, last, game, longName, doom, doomMore}},
+      {"DN", {longName, doom, doomMore, longest, last, game}},
+  };
+  for (const Case& c : cases) {
+    state::Settings.SortMode = c.mode;
+    std::vector<std::string> expected = {"Files of the week."};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    const std::string once = Rewrite({game, longName, doom, doomMore, longest, last});
+    EXPECT_EQ(once, CrLf(expected)) << c.mode;
+    // Its own output, indexed again, comes out the same.
+    std::vector<std::string> again(expected.begin() + 1, expected.end());
+    EXPECT_EQ(Rewrite(again), once) << c.mode;
   }
 }
 

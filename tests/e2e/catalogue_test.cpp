@@ -185,4 +185,63 @@ TEST(SortedCatalogue, AFiveThousandAndFirstEntryIsRefused) {
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
 }
 
+TEST(SortedCatalogue, MaxFilesSetsTheLimit) {
+  struct Case {
+    const char* key;  // nullptr: no MAXFILES line
+    int files, exitCode;
+    const char* limit;
+  } cases[] = {
+      {"MAXFILES = 3", 3, 0, nullptr},
+      {"MAXFILES = 3", 4, 5, "3"},
+      {"MAXFILES = 5000", 5001, 5, "5000"},
+      {"MAXFILES = 0", 1, 3, nullptr},
+      {"MAXFILES = 1000001", 1, 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    CatalogueSandbox box;
+    box.PlainFiles(c.files);
+    std::vector<std::string> extra = {"SCANEXT = N"};
+    if (c.key) extra.push_back(c.key);
+    RunResult r = box.RunWith(extra);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.key << " " << c.files;
+    const std::string log = MaskClock(box.ReadFile("tarvell.log"));
+    if (c.exitCode == 0) {
+      EXPECT_EQ(box.ReadFile("FILES.LST").size(), 82u + c.files * 82u);
+    }
+    if (c.exitCode == 3) {
+      EXPECT_NE(log.find("line \"MaxFiles\" value is invalid - program halted!\r\n"), std::string::npos) << c.key;
+    }
+    if (c.exitCode != 5) continue;
+    box.ExpectNothingLeft();
+    const std::string message = std::string("Too many files (max is ") + c.limit + ") - Program halted!";
+    std::string centred = message;
+    while (centred.size() < 78) centred = " " + centred + " ";
+    EXPECT_EQ(r.screen.substr(r.screen.size() - centred.size() - 3), "\n\n" + centred + "\n");
+    EXPECT_NE(log.find(std::string("too many files (max is ") + c.limit + ") - Program halted!\r\n"),
+              std::string::npos);
+  }
+}
+
+TEST(SortedCatalogue, TwentyThousandEntries) {
+  // Past the old 5000 and the 9999 of the statistics columns, which grow.
+  CatalogueSandbox box;
+  for (int i = 1; i <= 20000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "files/T%05d.TXT", i);
+    box.WriteFile(name, "");
+  }
+  RunResult r = box.RunWith({"SCANEXT = N", "SORT = N", "MAXFILES = 100000"});
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string catalogue = box.ReadFile("FILES.LST");
+  ASSERT_EQ(catalogue.size(), 82u + 20000 * 82);
+  for (int i = 1; i <= 20000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "T%05d.TXT", 20001 - i);
+    ASSERT_EQ(catalogue.substr(82u * i, 10), name);
+  }
+  EXPECT_FALSE(box.Exists("tarvell.tmp"));
+  EXPECT_NE(box.ReadFile("tarvell.log").find("zip:    0  arj:    0  lzh:    0  other: 20000  total: 20000\r\n"),
+            std::string::npos);
+}
+
 }  // namespace

@@ -167,19 +167,22 @@ TEST(Interruption, NoRoomForTheCatalogue) {
 // The console blocks once the test stops reading the terminal, so a signal sent
 // then is acted on inside the phase whose label was seen last.
 TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
+  // The merge sort of 5000 entries takes well under a millisecond and shows
+  // only its 13 pass numbers, so a break sent when "sort #" appears may be
+  // acted on at the sort's end, before the writing begins.
   struct Case {
     const char* label;
     const char* lastLogLine;
-  } cases[] = {{"scan #", "begin of index building..."},
-               {"sort #", "begin of index sorting..."},
-               {"write #", "begin of file writing..."}};
+    const char* orLastLogLine;
+  } cases[] = {{"scan #", "begin of index building...", nullptr},
+               {"sort #", "begin of index sorting...", "end of index sorting..."},
+               {"write #", "begin of file writing...", nullptr}};
   for (const Case& c : cases) {
     HarvestSandbox box;
     box.WriteStandIn("pkunzip", "exit 0");
     // 5000 plain files, the most the index takes, so that each phase writes far
     // more progress output than a terminal buffers. Each gets an entry without
-    // description; their names come in ascending order, the reverse of SORT = N,
-    // so the sort makes many passes.
+    // description; their names come in ascending order, the reverse of SORT = N.
     for (int i = 0; i < 5000; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%07d.TXT", i);
@@ -197,7 +200,10 @@ TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
     ASSERT_NE(halted, std::string::npos) << c.label;
     std::size_t before = log.rfind("\r\n", halted - 14);
     std::size_t start = log.rfind("\r\n", before - 1) + 2;
-    EXPECT_EQ(log.substr(start + 12, before - start - 12), c.lastLogLine);
+    const std::string last = log.substr(start + 12, before - start - 12);
+    if (!c.orLastLogLine || last != c.orLastLogLine) {
+      EXPECT_EQ(last, c.lastLogLine);
+    }
     box.ExpectLastListKept(lastList);
   }
 }

@@ -4,6 +4,8 @@
 // DESCRIPT.ION (MOREDESC).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +37,10 @@ std::string Pad(const std::string& text, std::size_t width) {
   return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
 }
 std::string Stamped(const std::string& message) { return "# hh:mm:ss  " + message; }
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
 
 std::string RunLog(const std::vector<std::string>& walk, int zip, int arj, int lzh, int total) {
   std::vector<std::string> lines = {"", "----------  DAY, Tarvell v1.01", Stamped("begin of run..."),
@@ -154,9 +160,10 @@ TEST_F(MoreDescriptions, EveryNewTypeWithAndWithoutADescription) {
   DateAll("area");
   const std::vector<std::string> names = box_.List("area");
 
-  // The list's order (SORT DN, one date) with what ALLTYPES reads.
+  // What ALLTYPES reads, in the list's order (SORT DN, one date: by name, Z
+  // first, letter case ignored).
   const std::string game = "A game for VGA";
-  const std::vector<std::pair<std::string, std::string>> sorted = {
+  std::vector<std::pair<std::string, std::string>> sorted = {
       {"SFX7Z.EXE", game},        {"RARSFX.EXE", "test text file"},
       {"NODIZ5.RAR", ""},         {"NODIZ4.RAR", ""},
       {"NODIZ.7Z", ""},           {"NODIZ.CAB", ""},
@@ -167,6 +174,7 @@ TEST_F(MoreDescriptions, EveryNewTypeWithAndWithoutADescription) {
       {"GAME.TBZ2", game},        {"GAME.TGZ", game},
       {"GAME.TZST", game},        {"game.tar.gz", game},
       {"CRYPT.7Z", ""},           {"ARM.7Z", game}};
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return Upper(a.first) > Upper(b.first); });
 
   // Without the key: today's list, every one of them unknown.
   box_.WriteFile("tarvell.cfg", ValidConfig({"SCANEXT = N", "DIR = area REA"}));
@@ -175,7 +183,7 @@ TEST_F(MoreDescriptions, EveryNewTypeWithAndWithoutADescription) {
   std::vector<std::string> list = {Pad(kHeader, 79) + "."};
   for (const auto& entry : sorted) {
     list.push_back(Entry("area", entry.first, ""));
-    if (entry.first == "SFX7Z.EXE") list.push_back(Entry("area", "README.TXT", ""));
+    if (entry.first == "RARSFX.EXE") list.insert(list.end() - 1, Entry("area", "README.TXT", ""));
   }
   std::vector<std::string> walk = {"searching in area/*.*"};
   for (const std::string& name : names) walk.push_back("unknow compressor for file \"" + Pad(name, 12) + "\"");

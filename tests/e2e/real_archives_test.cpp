@@ -382,7 +382,7 @@ TEST_F(RealArchives, AnyNumberOfWorkersWritesTheListAndTheLogOfTheSerialRun) {
                                 "zip -q -A area/SFX.EXE && mv stub area/PLAIN.EXE"));
   box_.WriteFile("area/notes.txt", readme);
   // A second directory with many archives, so that every worker has work, and
-  // names unfit or too long between them.
+  // names unfit or long between them.
   box_.MakeDir("many");
   for (int i = 1; i <= 40; ++i) {
     char name[16];
@@ -425,15 +425,16 @@ TEST_F(RealArchives, AnyNumberOfWorkersWritesTheListAndTheLogOfTheSerialRun) {
   EXPECT_NE(log.find("zip:   "), std::string::npos);
   for (const std::string& line :
        {Stamped("searching in area/*.*"), Stamped("name unfit for the list, not listed:  LEAD.ZIP"),
-        Stamped("name unfit for the list, not listed: CR?IN.ZIP"), Stamped("name too long, not listed: LONGER-THAN-12.ZIP"),
+        Stamped("name unfit for the list, not listed: CR?IN.ZIP"), 
         Stamped("unknow compressor for file \"PLAIN.EXE   \""), Stamped("unknow compressor for file \"notes.txt   \""),
         Stamped("searching in missing/*.*"), Stamped("searching in many/*.*"),
-        Stamped("name too long, not listed: M13-HAS-A-LONG-NAME.ZIP"), Stamped("searching in many/*.ARJ")})
+        Stamped("searching in many/*.ARJ")})
     EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << line;
-  EXPECT_LT(log.find("many/*.*"), log.find("M13-HAS-A-LONG-NAME"));
-  EXPECT_LT(log.find("M26-HAS-A-LONG-NAME"), log.find("many/*.ARJ"));
+  EXPECT_LT(serial.catalogue.find("\r\nM13-HAS-A-LONG-NAME.ZIP\r\n"), serial.catalogue.find("\r\nM14.ZIP"));
+  EXPECT_LT(serial.catalogue.find("\r\nM26-HAS-A-LONG-NAME.ZIP\r\n"), serial.catalogue.find("\r\nM27.ZIP"));
   EXPECT_NE(serial.catalogue.find("SFX.EXE from FILE_ID.DIZ"), std::string::npos);
   EXPECT_NE(serial.catalogue.find("M39.ZIP "), std::string::npos);
+  EXPECT_NE(serial.catalogue.find("\r\nLONGER-THAN-12.ZIP\r\n" + std::string(12, ' ')), std::string::npos);
 
   for (const char* jobs : {"2", "3", "8", "16", ""}) {
     const Result parallel = runWith(jobs);

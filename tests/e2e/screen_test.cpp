@@ -90,3 +90,36 @@ TEST(ProgressScreen, ParallelRunsShowTheFilesInTheWalksOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgressScreen, TheCurrentFileIsTheOneTheListWaitsFor) {
+  // While the archiver of B.ZIP hangs, the field names B.ZIP: in a serial run,
+  // and with four workers when A.ZIP and C.ZIP are done around it.
+  for (const char* jobs : {"1", "4"}) {
+    Sandbox box;
+    box.WriteStandIn("pkunzip", "case \"$1\" in\n"
+                                "  */B.ZIP) : > '" + box.Path("hanging") + "'\n"
+                                "    while [ ! -e '" + box.Path("release") + "' ]; do sleep 0.02; done;;\n"
+                                "  */C.ZIP) : > '" + box.Path("C.done") + "';;\n"
+                                "esac\n"
+                                "printf 'A fine game\\r\\n' > file_id.diz");
+    for (const char* name : {"arj", "lha", "attrib"}) box.WriteStandIn(name, "exit 0");
+    box.MakeDir("files");
+    for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"}) box.WriteFile(std::string("files/") + name, "zip");
+    box.WriteFile("tarvell.cfg", testing_support::ValidConfig({"DIR = " + box.Path("files") + " DEM"}));
+    PtyRun run(box.Root(), {"/CFG=tarvell.cfg"}, box.Path("bin"), "xterm", {std::string("TARVELL_JOBS=") + jobs});
+    const std::string waitFor = jobs == std::string("1") ? "hanging" : "C.done";
+    for (int tries = 0; tries < 500 && !(box.Exists("hanging") && box.Exists(waitFor)); ++tries)
+      run.WaitFor("never shown", 10);
+    ASSERT_TRUE(box.Exists("hanging") && box.Exists(waitFor)) << jobs;
+    run.WaitFor("never shown", 200);  // the screen's writes so far
+    TerminalModel screen;
+    screen.Feed(run.Output());
+    EXPECT_EQ(screen.Text(37, 12, 12), "B.ZIP       ") << jobs;
+    box.WriteFile("release", "");
+    EXPECT_EQ(run.Finish(), 0) << jobs;
+  }
+}
+
+}  // namespace

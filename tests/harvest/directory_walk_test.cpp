@@ -13,12 +13,11 @@ namespace {
 
 using testing_support::CrLf;
 
-// A directory search that plays back a script: each step is the names passed
-// over on the way to it and then an entry, or no entry (the search ends).
+// A directory search that plays back a script: each step is an entry, or no
+// entry (the search ends).
 class FakeListing : public platform::DirectoryListing {
  public:
   struct Step {
-    std::vector<std::string> passedOver;
     bool found;
     platform::DirectoryEntry entry;
   };
@@ -32,7 +31,6 @@ class FakeListing : public platform::DirectoryListing {
   }
   bool FindNext() override { return Advance(); }
   const platform::DirectoryEntry& Entry() const override { return steps_[next_ - 1].entry; }
-  const std::vector<std::string>& PassedOver() const override { return steps_[next_ - 1].passedOver; }
   std::string FailureReason() const override { return failureReason_; }
   const std::string& Mask() const { return mask_; }
 
@@ -45,14 +43,14 @@ class FakeListing : public platform::DirectoryListing {
   std::string failureReason_;
 };
 
-FakeListing::Step Found(const std::string& name, uint8_t attribute, std::vector<std::string> passedOver = {}) {
+FakeListing::Step Found(const std::string& name, uint8_t attribute) {
   platform::DirectoryEntry entry;
   entry.Name = name;
   entry.Attribute = attribute;
-  return {std::move(passedOver), true, entry};
+  return {true, entry};
 }
 
-FakeListing::Step End(std::vector<std::string> passedOver = {}) { return {std::move(passedOver), false, {}}; }
+FakeListing::Step End() { return {false, {}}; }
 
 class DirectoryWalk : public testing_support::InProcessRun {
  protected:
@@ -73,18 +71,21 @@ class DirectoryWalk : public testing_support::InProcessRun {
 
 using Names = std::vector<std::string>;
 
-TEST_F(DirectoryWalk, SkipsOnlyPlainDirectoriesVolumeLabelsAndTheDotEntries) {
+TEST_F(DirectoryWalk, SkipsEveryDirectoryVolumeLabelsAndTheDotEntries) {
   FakeListing listing({Found(".", 16), Found("..", 16), Found("GAME.ZIP", 32), Found("SUBDIR", 16),
                        Found("VOLUME", 8), Found("HIDDEN", 18), Found("RODIR", 17), Found("RO.ARJ", 33),
-                       Found(".", 32), End()});
-  // A directory with a further attribute bit is handled like a file.
-  EXPECT_EQ(Walk(listing), (Names{"GAME.ZIP", "HIDDEN", "RODIR", "RO.ARJ"}));
+                       Found(".HID.ZIP", 34), Found(".", 32), End()});
+  // A directory with a further attribute bit is a directory too; a hidden or
+  // read-only file is a file.
+  EXPECT_EQ(Walk(listing), (Names{"GAME.ZIP", "RO.ARJ", ".HID.ZIP"}));
   EXPECT_EQ(listing.Mask(), "/srv/files/*.*");
   EXPECT_EQ(Log(), "");
 }
 
-TEST_F(DirectoryWalk, NamesPassedOverAndNamesUnfitAreLoggedNotListed) {
-  FakeListing listing({Found("A.ZIP", 32, {"LONGER-THAN-12.ZIP"}),
+TEST_F(DirectoryWalk, LongNamesAreListedNamesUnfitAreLoggedNotListed) {
+  const std::string longest = std::string(251, 'n') + ".ZIP";  // 255 bytes, the system's limit
+  FakeListing listing({Found("A.ZIP", 32),
+                       Found("LONGER-THAN-12.ZIP", 32),
                        Found(" BLANK.ZIP", 32),
                        Found("CR\rIN.ZIP", 32),
                        Found(std::string("Z\x1a") + ".ZIP", 32),
@@ -93,19 +94,18 @@ TEST_F(DirectoryWalk, NamesPassedOverAndNamesUnfitAreLoggedNotListed) {
                        Found("\x1b[1mX.ZIP", 32),
                        Found("DEL\x7f.ZIP", 32),
                        Found("ABCDEFGHI.ZIP", 32),
-                       End({"ANOTHER-LONG-NAME", "LAST\x01LONG-ONE"})});
-  EXPECT_EQ(Walk(listing), (Names{"A.ZIP"}));
-  EXPECT_EQ(Log(), CrLf({"# hh:mm:ss  name too long, not listed: LONGER-THAN-12.ZIP",
-                         "# hh:mm:ss  name unfit for the list, not listed:  BLANK.ZIP",
+                       Found(longest, 32),
+                       Found("LAST\x01LONG-ONE", 32),
+                       End()});
+  EXPECT_EQ(Walk(listing), (Names{"A.ZIP", "LONGER-THAN-12.ZIP", "ABCDEFGHI.ZIP", longest}));
+  EXPECT_EQ(Log(), CrLf({"# hh:mm:ss  name unfit for the list, not listed:  BLANK.ZIP",
                          "# hh:mm:ss  name unfit for the list, not listed: CR?IN.ZIP",
                          "# hh:mm:ss  name unfit for the list, not listed: Z?.ZIP",
                          "# hh:mm:ss  name unfit for the list, not listed: TAB?NO.ZIP",
                          "# hh:mm:ss  name unfit for the list, not listed: LF?NO.ZIP",
                          "# hh:mm:ss  name unfit for the list, not listed: ?[1mX.ZIP",
                          "# hh:mm:ss  name unfit for the list, not listed: DEL?.ZIP",
-                         "# hh:mm:ss  name too long, not listed: ABCDEFGHI.ZIP",
-                         "# hh:mm:ss  name too long, not listed: ANOTHER-LONG-NAME",
-                         "# hh:mm:ss  name too long, not listed: LAST?LONG-ONE"}));
+                         "# hh:mm:ss  name unfit for the list, not listed: LAST?LONG-ONE"}));
 }
 
 TEST_F(DirectoryWalk, Utf8NamesAreListedInCp437OrNotAtAll) {
@@ -117,9 +117,10 @@ TEST_F(DirectoryWalk, Utf8NamesAreListedInCp437OrNotAtAll) {
                        Found("CAF\x82.ZIP", 32),                     // not UTF-8: CP437 as it is
                        End()});
   EXPECT_EQ(Walk(listing), (Names{"caf\x82.zip <- caf\xc3\xa9.zip",
-                                  "\x82\x82\x82\x82" "ABCD.ZIP <- \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "ABCD.ZIP", "CAF\x82.ZIP"}));
-  EXPECT_EQ(Log(), CrLf({"# hh:mm:ss  name too long, not listed: \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "ABCDE.ZIP",
-                         "# hh:mm:ss  name unfit for the list, not listed: 5\xe2\x82\xac.zip",
+                                  "\x82\x82\x82\x82" "ABCD.ZIP <- \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "ABCD.ZIP",
+                                  "\x82\x82\x82\x82" "ABCDE.ZIP <- \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "ABCDE.ZIP",
+                                  "CAF\x82.ZIP"}));
+  EXPECT_EQ(Log(), CrLf({"# hh:mm:ss  name unfit for the list, not listed: 5\xe2\x82\xac.zip",
                          "# hh:mm:ss  name unfit for the list, not listed: \xe2\x98\xba.zip"}));
 }
 
@@ -132,12 +133,6 @@ TEST_F(DirectoryWalk, ADirectoryThatCannotBeReadIsNamedWithItsReason) {
   FakeListing empty({End()});  // read, but nothing matched: nothing to say
   EXPECT_EQ(Walk(empty), Names{});
   EXPECT_EQ(notSearched_, "");
-}
-
-TEST_F(DirectoryWalk, AFailedFirstSearchStillLogsWhatItPassedOver) {
-  FakeListing listing({End({"ONLY-A-LONG-NAME.ZIP"})});
-  EXPECT_EQ(Walk(listing), Names{});
-  EXPECT_EQ(Log(), CrLf({"# hh:mm:ss  name too long, not listed: ONLY-A-LONG-NAME.ZIP"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -32,7 +33,9 @@ ChildEnd RunChild(const std::string& program, const std::vector<std::string>& ar
   call.TimeLimitSeconds = timeLimit;
   RunningChildren running;
   ChildEnd end = platform::RunProgram(call, running);
+  const int startError = errno;
   EXPECT_TRUE(running.NoneRunning());  // never left recorded as running
+  errno = startError;
   return end;
 }
 
@@ -112,14 +115,29 @@ TEST_F(ChildProcessRun, StreamsDirectoryGroupAndSignalsOfTheChild) {
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) signal(s, SIG_DFL);
 }
 
-TEST_F(ChildProcessRun, NothingToStartIsIgnored) {
+TEST_F(ChildProcessRun, NothingToStartIsIgnoredAndAFailedStartSaysWhy) {
   EXPECT_EQ(RunChild("", {"e", "file"}), ChildEnd::NotStarted);
-  EXPECT_EQ(RunChild(dir_ + "/missing", {"e", "file"}), ChildEnd::NotStarted);
-  EXPECT_EQ(RunChild(dir_, {"e", "file"}), ChildEnd::NotStarted);  // a directory
   std::string plain = dir_ + "/plain";
   std::ofstream(plain) << "not a program\n";
-  EXPECT_EQ(RunChild(plain, {}, ChildStreams::Terminal), ChildEnd::NotStarted);  // not executable
-  EXPECT_EQ(RunChild(Script("exit 0"), {}, ChildStreams::Discarded, dir_ + "/no-such-dir"), ChildEnd::NotStarted);
+  const std::string noInterpreter = dir_ + "/no-interpreter";
+  std::ofstream(noInterpreter) << "#!/nonexistent/sh\n";
+  chmod(noInterpreter.c_str(), 0755);
+  struct Case {
+    std::string program;
+    std::string directory;
+    int error;
+  } cases[] = {
+      {dir_ + "/missing", "", ENOENT},
+      {dir_, "", EACCES},  // a directory
+      {plain, "", EACCES},  // not executable
+      {noInterpreter, "", ENOENT},
+      {Script("exit 0"), dir_ + "/no-such-dir", ENOENT},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_EQ(RunChild(c.program, {}, ChildStreams::Terminal, c.directory), ChildEnd::StartFailed) << c.program;
+    EXPECT_EQ(errno, c.error) << c.program;
+  }
 }
 
 TEST_F(ChildProcessRun, PastTheTimeLimitTheWholeGroupIsEnded) {

@@ -80,16 +80,11 @@ class DirectorySearchTest : public ::testing::Test {
     times.actime = times.modtime = mktime(&local);
     utime((dir_ + name).c_str(), &times);
   }
-  // Every entry and every passed-over name of a search, in the order they come.
-  std::vector<DirectoryEntry> Search(const std::string& mask, std::vector<std::string>* passedOver = nullptr) {
+  // Every entry of a search, in the order they come.
+  std::vector<DirectoryEntry> Search(const std::string& mask) {
     std::vector<DirectoryEntry> entries;
     DirectorySearch search;
-    for (bool found = search.FindFirst(mask);; found = search.FindNext()) {
-      if (passedOver)
-        passedOver->insert(passedOver->end(), search.PassedOver().begin(), search.PassedOver().end());
-      if (!found) break;
-      entries.push_back(search.Entry());
-    }
+    for (bool found = search.FindFirst(mask); found; found = search.FindNext()) entries.push_back(search.Entry());
     return entries;
   }
   static std::vector<std::string> Names(const std::vector<DirectoryEntry>& entries) {
@@ -157,35 +152,31 @@ TEST_F(DirectorySearchTest, SizesAndDates) {
   EXPECT_EQ(entries[2].Time, PackDosTime(1980, 1, 1, 0, 0, 0));
 }
 
-TEST_F(DirectorySearchTest, LongNamesArePassedOverAndReported) {
-  // The walk measures names in the list's characters; the search passes over
-  // only names longer than 48 bytes, which no 12 characters can take.
-  const std::string longest = std::string(44, 'B') + ".ZIP";
+TEST_F(DirectorySearchTest, EveryNameUpTo255BytesIsHandedOn) {
+  const std::string longest = std::string(251, 'B') + ".ZIP";  // the system's limit
+  const std::string utf8 = "caf\xc3\xa9 " + std::string(40, 'x') + ".zip";
   File("A.ZIP");
-  File(longest);                      // 48 bytes: handed on
-  File("B" + longest);                // 49: passed over
+  File(longest);
   File("a long name that takes more than forty-eight bytes.zip");
-  File("zz very long name that takes more than forty-eight bytes.zip");
-  std::vector<std::string> passedOver;
-  EXPECT_EQ(Names(Search(dir_ + "*.ZIP", &passedOver)), std::vector<std::string>({"A.ZIP", longest}));
-  EXPECT_EQ(passedOver, std::vector<std::string>({"B" + longest, "a long name that takes more than forty-eight bytes.zip",
-                                                  "zz very long name that takes more than forty-eight bytes.zip"}));
+  File(utf8);
+  EXPECT_EQ(Names(Search(dir_ + "*.ZIP")),
+            std::vector<std::string>({"A.ZIP", longest, "a long name that takes more than forty-eight bytes.zip", utf8}));
+}
 
-  // Reported by the step that passed them: the first, then one after the longest,
-  // then the last ones by the step that finds nothing more.
-  DirectorySearch search;
-  ASSERT_TRUE(search.FindFirst(dir_ + "*.ZIP"));
-  EXPECT_TRUE(search.PassedOver().empty());
-  ASSERT_TRUE(search.FindNext());
-  EXPECT_EQ(search.Entry().Name, longest);
-  EXPECT_TRUE(search.PassedOver().empty());
-  EXPECT_FALSE(search.FindNext());
-  EXPECT_EQ(search.PassedOver().size(), 3u);
-
-  // Only long names that match the mask are reported.
-  passedOver.clear();
-  Search(dir_ + "*.ARJ", &passedOver);
-  EXPECT_TRUE(passedOver.empty());
+TEST_F(DirectorySearchTest, TemporaryFilesOfAnOutputAreLeftOutSilently) {
+  for (const char* name : {"NEW", ".NEW.a1B2c3", ".NEW.zzzzzz", ".NEW.a1B2c", ".OLD.a1B2c3", "GAME.ZIP"}) File(name);
+  platform::TemporariesOf temporaries;
+  ASSERT_TRUE(platform::TryFindTemporariesOf(dir_ + "NEW", temporaries));
+  DirectorySearch search({}, {temporaries});
+  std::vector<std::string> names;
+  for (bool found = search.FindFirst(dir_ + "*.*"); found; found = search.FindNext())
+    names.push_back(search.Entry().Name);
+  EXPECT_EQ(names, std::vector<std::string>({".", "..", ".NEW.a1B2c", ".OLD.a1B2c3", "GAME.ZIP", "NEW"}));
+  // Only in the directory of that output.
+  ASSERT_TRUE(platform::TryFindTemporariesOf(root_ + "/NEW", temporaries));
+  DirectorySearch elsewhere({}, {temporaries});
+  ASSERT_TRUE(elsewhere.FindFirst(dir_ + ".NEW.a1B2c3"));
+  EXPECT_EQ(elsewhere.Entry().Name, ".NEW.a1B2c3");
 }
 
 TEST_F(DirectorySearchTest, ADirectoryThatCannotBeOpenedGivesTheReason) {

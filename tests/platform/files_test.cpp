@@ -21,7 +21,23 @@ TEST(Files, TryDeleteFileDeletesOnlyFilesAndLinks) {
   EXPECT_FALSE(platform::TryDeleteRegularFile(box.Path("dir")));
   EXPECT_FALSE(platform::TryDeleteRegularFile(box.Path("missing")));
   EXPECT_EQ(box.List(), (std::vector<std::string>{"bin", "dir", "fifo"}));
-  EXPECT_TRUE(platform::PathExists("/dev/null"));
+}
+
+TEST(Files, IsExecutableFileAsExecTakesIt) {
+  testing_support::Sandbox box;
+  box.WriteStandIn("tool", "exit 0");
+  box.WriteFile("plain", "x");
+  box.MakeDir("dir");
+  ASSERT_EQ(chmod(box.Path("dir").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(box.Path("bin/tool").c_str(), box.Path("link").c_str()), 0);
+  ASSERT_EQ(symlink(box.Path("dir").c_str(), box.Path("dirlink").c_str()), 0);
+  EXPECT_TRUE(platform::IsExecutableFile(box.Path("bin/tool")));
+  EXPECT_TRUE(platform::IsExecutableFile(box.Path("link")));  // a link is taken by what it leads to
+  EXPECT_FALSE(platform::IsExecutableFile(box.Path("plain")));
+  EXPECT_FALSE(platform::IsExecutableFile(box.Path("dir")));
+  EXPECT_FALSE(platform::IsExecutableFile(box.Path("dirlink")));
+  EXPECT_FALSE(platform::IsExecutableFile(box.Path("missing")));
+  EXPECT_FALSE(platform::IsExecutableFile("/dev/null"));
 }
 
 TEST(Files, NamesWorkFileWhetherOrNotItExists) {
@@ -56,29 +72,16 @@ TEST(Files, RemoveTreeNeverFollowsALink) {
   EXPECT_EQ(box.ReadFile("outside/keep"), "x");
 }
 
-TEST(Files, LinkTargetAndATemporaryFileBesideIt) {
+TEST(Files, LinkTarget) {
   testing_support::Sandbox box;
   box.MakeDir("pub");
   box.WriteFile("pub/FILES.LST", "old");
-  ASSERT_EQ(chmod(box.Path("pub/FILES.LST").c_str(), 0640), 0);
   ASSERT_EQ(symlink("pub/FILES.LST", box.Path("one").c_str()), 0);
   ASSERT_EQ(symlink("one", box.Path("two").c_str()), 0);
   ASSERT_EQ(symlink("pub/NEW.LST", box.Path("dangling").c_str()), 0);
   EXPECT_EQ(platform::LinkTarget(box.Path("two")), box.Root() + "/pub/FILES.LST");
   EXPECT_EQ(platform::LinkTarget(box.Path("dangling")), box.Root() + "/pub/NEW.LST");
   EXPECT_EQ(platform::LinkTarget(box.Path("pub/FILES.LST")), box.Path("pub/FILES.LST"));
-
-  std::string temporary;
-  ASSERT_TRUE(platform::TryMakeTemporaryBeside(box.Path("pub/FILES.LST"), temporary));
-  EXPECT_EQ(temporary.substr(0, temporary.size() - 6), box.Path("pub/.FILES.LST."));
-  struct stat st {};
-  ASSERT_EQ(stat(temporary.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);  // the permissions of the list it replaces
-  EXPECT_EQ(st.st_size, 0);
-  platform::ReplaceFile(temporary, box.Path("pub/FILES.LST"));
-  EXPECT_EQ(box.ReadFile("pub/FILES.LST"), "");
-  EXPECT_EQ(box.List("pub"), (std::vector<std::string>{"FILES.LST"}));
-  EXPECT_FALSE(platform::TryMakeTemporaryBeside(box.Path("nodir/FILES.LST"), temporary));
 }
 
 }  // namespace

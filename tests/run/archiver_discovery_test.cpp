@@ -57,4 +57,20 @@ TEST(FindOnPath, OnlyTheFirst82CharactersAreSearched) {
   EXPECT_EQ(p.probed[1], "/bbbbbbbbb/arj");  // the entry cut at character 82
 }
 
+TEST(FindOnPath, ARelativeEntryGivesAFullPath) {
+  struct Case {
+    const char* probed;
+    const char* full;
+  } cases[] = {
+      {"/arc/pkunzip", "/arc/pkunzip"},
+      {"bin/pkunzip", "/srv/work/bin/pkunzip"},
+      {"./pkunzip", "/srv/work/pkunzip"},
+      {"././tools/arj", "/srv/work/tools/arj"},
+      {"../tools/lha", "/srv/work/../tools/lha"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run::FullProgramPath(c.probed, "/srv/work"), c.full) << c.probed;
+  EXPECT_EQ(run::FullProgramPath("bin/arj", "/"), "/bin/arj");
+}
+
 }  // namespace

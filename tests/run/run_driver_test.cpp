@@ -11,6 +11,9 @@ TEST(EndOfRun, StatisticsLineColumns) {
   EXPECT_EQ(run::StatisticsLine(3, 0, 0, 1), "zip:    3  arj:    0  lzh:    0  other:   -2  total:    1");
   EXPECT_EQ(run::StatisticsLine(65535, 0, 0, 70000),
             "zip: 65535  arj:    0  lzh:    0  other: 4465  total: 70000");
+  // Past 65535 the counts go on: the columns simply grow.
+  EXPECT_EQ(run::StatisticsLine(70000, 200000, 65536, 1000000),
+            "zip: 70000  arj: 200000  lzh: 65536  other: 664464  total: 1000000");
 }
 
 TEST(EndOfRun, RunningTimeLine) {

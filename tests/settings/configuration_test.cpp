@@ -224,6 +224,27 @@ TEST(ConfigurationValidation, OptionalKeys) {
   EXPECT_STREQ(settings::ValidationMessage(13), "line \"MoreDesc\" value is invalid - program halted!");
 }
 
+TEST(ConfigurationValidation, MaxFiles) {
+  // Optional: absent it is 5000; present it is a whole number from 1 to 1 000 000.
+  EXPECT_EQ(Valid().MaxFiles, 5000);
+  struct Case {
+    std::string line;
+    int value;
+  } cases[] = {
+      {"MAXFILES = 3", 3},           {"maxfiles=100000", 100000}, {"MAXFILES = 1 000 000", 1000000},
+      {"MAXFILES = 1", 1},           {"MAXFILES = $10", 16},      {"MAXFILES = 0", 0},
+      {"MAXFILES = 1000001", 0},     {"MAXFILES = -5", 0},        {"MAXFILES =", 0},
+      {"MAXFILES = 5k", 0},          {WithNul("MAXFILES = 3"), 0}, {"MAXFILES = 99999999999", 0},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = Valid();
+    ApplyConfigurationLine(c.line, s);
+    EXPECT_EQ(s.MaxFiles, c.value) << c.line;
+    EXPECT_EQ(FirstFailedRule(s), c.value ? 0 : 14) << c.line;
+  }
+  EXPECT_STREQ(settings::ValidationMessage(14), "line \"MaxFiles\" value is invalid - program halted!");
+}
+
 TEST(ConfigurationValidation, Messages) {
   EXPECT_STREQ(settings::ValidationMessage(1), "line \"FirsCode\" not found or value is invalid - program halted!");
   EXPECT_STREQ(settings::ValidationMessage(9),

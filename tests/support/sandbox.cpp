@@ -104,7 +104,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& 
 
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(root_.c_str()) != 0) _exit(126);
+    if (chdir(Path(workingDirectory_).c_str()) != 0) _exit(126);
     if (fileSizeLimit_ > 0) {
       rlimit limit{static_cast<rlim_t>(fileSizeLimit_), static_cast<rlim_t>(fileSizeLimit_)};
       setrlimit(RLIMIT_FSIZE, &limit);

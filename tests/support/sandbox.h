@@ -43,9 +43,14 @@ class Sandbox {
   // sets it); 0 = no limit.
   void SetFileSizeLimit(long bytes) { fileSizeLimit_ = bytes; }
 
+  // Later runs start in this directory of the sandbox instead of its root (the
+  // captured screen stays in the root).
+  void SetWorkingDirectory(const std::string& relative) { workingDirectory_ = relative; }
+
  private:
   std::string root_;
   long fileSizeLimit_ = 0;
+  std::string workingDirectory_ = ".";
 };
 
 // Lines joined with CR LF, each line ended.
