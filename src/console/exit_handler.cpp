@@ -53,9 +53,11 @@ void OnBreak(int signal) {
 }
 
 // The files of the run that are no result: a list not yet complete (the last
-// good one stays) and the archivers' work directory.
+// good one stays), a description cache not yet complete, and the archivers'
+// work directory.
 void EraseWorkFiles() {
   if (!state::CatalogueTarget.empty()) platform::TryDeleteRegularFile(state::CatalogueFileName);
+  state::DescriptionCache.Next.Discard();
   platform::RemoveTree(state::ArchiverWork.Directory);
 }
 

@@ -13,10 +13,19 @@
 
 namespace harvest {
 
+void AddListDescription(const ArchiveJob& job, ArchiveOutcome& outcome) {
+  // A file_id.diz in the archive wins over the directory's list.
+  if (outcome.Source == DescriptionSource::Comment && job.HasListDescription) {
+    outcome.Source = DescriptionSource::List;
+    outcome.DescriptionText = job.ListDescription;
+  }
+}
+
 ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   ArchiveOutcome outcome;
   platform::IoFailureCapture failure;
   place.LogLines.clear();
+  place.Transient = false;
   const std::string descriptionPath = DescriptionPath(place.Directory);
   platform::TextFile description;  // the probe leaves a file_id.diz with text open here
   const StageServices services{
@@ -36,12 +45,9 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
       if (!failure.Failed()) RemoveDescriptionFile(place);
     }
   }
-  // A file_id.diz in the archive wins over the directory's list.
-  if (outcome.Source == DescriptionSource::Comment && job.HasListDescription) {
-    outcome.Source = DescriptionSource::List;
-    outcome.DescriptionText = job.ListDescription;
-  }
+  AddListDescription(job, outcome);
   outcome.LogLines.swap(place.LogLines);
+  outcome.Transient = place.Transient;
   outcome.IoError = failure.Code();
   return outcome;
 }

@@ -32,6 +32,9 @@ struct ArchiveOutcome {
   DescriptionSource Source = DescriptionSource::Comment;
   std::string DescriptionText;        // when Source is not Comment
   int IoError = -1;  // the code of the operation that failed and ended the work; -1: none
+  // An archiver passed the time limit or could not be started (a log line
+  // says so): another run may well give another outcome.
+  bool Transient = false;
 };
 
 // A worker thread's work for one file: runs its archivers in the worker's
@@ -40,6 +43,9 @@ struct ArchiveOutcome {
 // the screen nor the catalogue; a failed operation ends the work and is kept
 // in the outcome.
 ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place);
+
+// The directory list's description, for an outcome whose archive gave none.
+void AddListDescription(const ArchiveJob& job, ArchiveOutcome& outcome);
 
 // The main thread's part, in the walk's order: the log lines, then a failure
 // of the work ends the run as it would have there; else the counters and the

@@ -83,9 +83,11 @@ int RunInWorkDirectory(WorkPlace& place, const std::string& program, const Argum
   switch (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker, &status)) {
     case platform::ChildEnd::StartFailed:
       place.LogLines.push_back(NotStartedMessage(program, std::strerror(errno)));
+      place.Transient = true;
       break;
     case platform::ChildEnd::TimedOut:
       place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
+      place.Transient = true;
       platform::RemoveTree(DescriptionPath(place.Directory));
       break;
     case platform::ChildEnd::Ended:

@@ -14,6 +14,7 @@
 #include "platform/short_text.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
+#include "state/description_cache.h"
 #include "state/harvest_workers.h"
 #include "state/settings.h"
 #include "state/work_directory.h"
@@ -44,26 +45,31 @@ std::string NotSearchedLine(const std::string& searchMask, const std::string& re
 }
 
 // The run's own files, which no search lists: the list being written, the list
-// it replaces (or the device or FIFO it goes to) and the archivers' work
-// directory. They are all in place before the harvest, and none comes or goes
-// during it.
+// it replaces (or the device or FIFO it goes to), the archivers' work
+// directory and the description cache. They are all in place before the
+// harvest, and none comes or goes during it.
 std::vector<platform::FileIdentity> RunFiles() {
   std::vector<platform::FileIdentity> files;
-  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::Settings.OutputFile,
-                                  &state::ArchiverWork.Directory}) {
+  const std::string cache = state::DescriptionCacheName;
+  const std::initializer_list<const std::string*> names = {&state::CatalogueFileName, &state::CatalogueTarget,
+                                                           &state::Settings.OutputFile,
+                                                           &state::ArchiverWork.Directory, &cache};
+  for (const std::string* name : names) {
     platform::FileIdentity identity;
     if (platform::TryIdentify(*name, identity)) files.push_back(identity);
   }
   return files;
 }
 
-// The temporary lists of FILE, which no search lists either: this run's and
-// those of other runs, running or killed, that write the same FILE.
+// The temporary lists of FILE and the temporary description caches, which no
+// search lists either: this run's and those of other runs, running or killed,
+// that write the same FILE or work in the same directory.
 std::vector<platform::TemporariesOf> RunTemporaries() {
   std::vector<platform::TemporariesOf> temporaries;
-  platform::TemporariesOf list;
-  if (!state::CatalogueTarget.empty() && platform::TryFindTemporariesOf(state::CatalogueTarget, list))
-    temporaries.push_back(list);
+  platform::TemporariesOf found;
+  if (!state::CatalogueTarget.empty() && platform::TryFindTemporariesOf(state::CatalogueTarget, found))
+    temporaries.push_back(found);
+  if (platform::TryFindTemporariesOf(state::DescriptionCacheName, found)) temporaries.push_back(found);
   return temporaries;
 }
 

@@ -5,6 +5,7 @@
 #include "console/run_log.h"
 #include "console/screen.h"
 #include "harvest/archive_name.h"
+#include "harvest/description_cache.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "state/harvest_workers.h"
@@ -74,6 +75,12 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   job.ArchiveExt = archiveExt;
   job.HasListDescription = listDescription != nullptr;
   if (listDescription != nullptr) job.ListDescription = *listDescription;
+  // The cache keeps what the archive gave; the list is read anew every run.
+  if (TakeCachedOutcome(entry, *outcome)) {
+    AddListDescription(job, *outcome);
+    Add(std::move(item), true);
+    return;
+  }
   while (order_.Waiting() >= window_) AwaitFront();
   const std::size_t ticket = order_.Add(std::move(item), false);
   workers_.Submit(ticket, [this, outcome, job](std::size_t worker) {
@@ -127,7 +134,9 @@ void WalkQueue::Commit(Item& item) {
       break;
     case Item::Kind::Entry:
       if (!item.Shown) console::ShowCurrentFile(item.Entry.Name);
-      if (item.Selected) CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+      if (!item.Selected) break;
+      CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+      KeepOutcome(item.Entry, *item.Outcome);
       break;
   }
 }

@@ -19,4 +19,10 @@ ClockReading ReadClock() {
   return r;
 }
 
+int64_t WallClockNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 }  // namespace platform

@@ -16,4 +16,7 @@ struct ClockReading {
 
 ClockReading ReadClock();
 
+// The time of day as file times are kept: nanoseconds since 1970 (UTC).
+int64_t WallClockNanoseconds();
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/short_text.h"
+#include "platform/stat_stamp.h"
 
 namespace platform {
 
@@ -122,6 +123,7 @@ bool DirectorySearch::Advance() {
     if ((st.st_mode & S_IWUSR) == 0) entry_.Attribute |= kReadOnlyAttribute;
     if (name[0] == '.' && !IsDotEntry(name)) entry_.Attribute |= kHiddenAttribute;
     entry_.Size = static_cast<int64_t>(st.st_size);
+    entry_.Stamp = StampOf(st);
     tm local{};
     localtime_r(&st.st_mtime, &local);
     entry_.Time = PackDosTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,

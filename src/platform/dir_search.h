@@ -27,6 +27,7 @@ struct DirectoryEntry {
   uint8_t Attribute = 0;  // 16 directory or 32 other, +1 read-only, +2 hidden
   int64_t Size = 0;       // bytes
   uint32_t Time = 0;      // DOS packed: date in the high 16 bits, time in the low
+  FileStamp Stamp;        // what the name leads to, as the search found it
 };
 
 // What the directory walk needs of a search: entries one at a time.

@@ -9,22 +9,26 @@
 #include <unistd.h>
 
 #include "platform/failure.h"
+#include "platform/stat_stamp.h"
 
 namespace platform {
 
 namespace {
 constexpr int kMostLinks = 40;
 
-void SyncDirectory(const std::string& directory) {
+// 0, or the errno value of what failed; a directory that cannot be flushed
+// (EINVAL) has nothing to flush.
+int TrySyncDirectory(const std::string& directory) {
   int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    ReportIoFailure(errno);
-    return;
-  }
+  if (fd < 0) return errno;
   const int synced = ::fsync(fd);
   const int err = errno;
   ::close(fd);
-  if (synced != 0 && err != EINVAL) ReportIoFailure(err);
+  return synced != 0 && err != EINVAL ? err : 0;
+}
+
+int64_t Nanoseconds(const timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 void RemoveTreeAt(int parent, const char* name) {
@@ -120,11 +124,12 @@ bool CanWrite(const std::string& path) {
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    ReportIoFailure(errno);
-    return;
-  }
-  SyncDirectory(DirectoryOf(to));
+  if (int err = TryReplaceFile(from, to)) ReportIoFailure(err);
+}
+
+int TryReplaceFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+  return TrySyncDirectory(DirectoryOf(to));
 }
 
 void MakeDirectory(const std::string& path) {
@@ -151,6 +156,27 @@ bool TryIdentify(const std::string& path, FileIdentity& identity) {
   identity.Device = static_cast<uint64_t>(st.st_dev);
   identity.Inode = static_cast<uint64_t>(st.st_ino);
   return true;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool TryStamp(const std::string& path, FileStamp& stamp) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  stamp = StampOf(st);
+  return true;
+}
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp stamp;
+  stamp.Device = static_cast<uint64_t>(st.st_dev);
+  stamp.Inode = static_cast<uint64_t>(st.st_ino);
+  stamp.Size = static_cast<int64_t>(st.st_size);
+  stamp.ModifiedNs = Nanoseconds(st.st_mtim);
+  stamp.ChangedNs = Nanoseconds(st.st_ctim);
+  return stamp;
 }
 
 }  // namespace platform

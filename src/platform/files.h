@@ -70,4 +70,24 @@ struct FileIdentity {
 // The identity of what the name leads to; false when nothing is there.
 bool TryIdentify(const std::string& path, FileIdentity& identity);
 
+// What tells whether a file is still the one seen before: its identity, size,
+// and its modification and status-change times to the nanosecond.
+struct FileStamp {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedNs = 0;
+  int64_t ChangedNs = 0;
+  bool operator==(const FileStamp& other) const {
+    return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+           ModifiedNs == other.ModifiedNs && ChangedNs == other.ChangedNs;
+  }
+};
+// The stamp of what the name leads to; false when nothing is there.
+bool TryStamp(const std::string& path, FileStamp& stamp);
+
+// Renames `from` over `to` in one step and flushes the directory of `to` to
+// disk; 0, or the errno value of what failed.
+int TryReplaceFile(const std::string& from, const std::string& to);
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
+#include "harvest/description_cache.h"
 #include "harvest/directory_walk.h"
 #include "platform/clock.h"
 #include "platform/directory_lock.h"
@@ -73,12 +74,14 @@ void WriteRunHeader(const platform::ClockReading* waitBegan) {
 
 // The catalogue must not be one of the files the run reads or keeps: creating it
 // would empty the configuration or the log, and the line store, created later,
-// would empty it. file_id.diz is refused too, as the name the archivers write
-// (they write it only in their work directory, never beside the list).
+// would empty it, and the description cache replaces itself. file_id.diz is
+// refused too, as the name the archivers write (they write it only in their
+// work directory, never beside the list).
 bool NamesARunFile(const std::string& name) {
   return platform::SameFile(name, state::ConfigFileName) || platform::SameFile(name, state::RunLogName) ||
          platform::NamesWorkFile(name, state::LineStoreName) ||
-         platform::NamesWorkFile(name, state::DescriptionFileName);
+         platform::NamesWorkFile(name, state::DescriptionFileName) ||
+         platform::NamesWorkFile(name, state::DescriptionCacheName);
 }
 
 [[noreturn]] void RefuseCatalogue(const std::string& name) {
@@ -146,6 +149,7 @@ void CommitCatalogue() {
   // a device or FIFO cannot take the whole list (or its reader is too slow for
   // the one who stops the run).
   CommitCatalogue();
+  harvest::KeepDescriptionCache();
   console::Pause(kFinalPause);
 
   console::WriteTimed("end of run!");
@@ -189,6 +193,7 @@ void RunDriver(int argc, char** argv) {
   platform::ClockReading waitBegan;
   const bool waited = TakeWorkingDirectory(waitBegan);
   state::StartSeconds = ClockSeconds();
+  state::StartTime = platform::WallClockNanoseconds();
 
   OpenRunLog();
   WriteRunHeader(waited ? &waitBegan : nullptr);
@@ -199,6 +204,7 @@ void RunDriver(int argc, char** argv) {
   settings::ReadWorkerCount();
   MakeWorkDirectory();
   CreateCatalogue();
+  harvest::OpenDescriptionCache();
   state::ConfigFile.OpenRead(state::ConfigFileName);
   console::DrawScreenHeader();
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/short_text.h"
 #include "state/config_file.h"
+#include "state/description_cache.h"
 #include "state/description_file.h"
 #include "state/entry_index.h"
 
@@ -48,8 +49,9 @@ const char* const kValidationMessages[] = {
     "line \"AllTypes\" value is invalid - program halted!",
     "line \"MoreDesc\" value is invalid - program halted!",
     "line \"MaxFiles\" value is invalid - program halted!",
+    "line \"Cache\" value is invalid - program halted!",
 };
-constexpr int kLastRule = 14;
+constexpr int kLastRule = 15;
 
 // Blanks and tabs removed wherever they stand.
 std::string RemoveBlanks(const std::string& text) {
@@ -84,7 +86,7 @@ char FirstCharacter(const std::string& text) { return text.empty() ? 0 : text[0]
 
 bool IsYesNo(char c) { return c == 'Y' || c == 'N'; }
 
-// An optional key that is absent (0) counts as N; present, it must be Y or N.
+// An optional key that is absent (0) takes its default; present, it must be Y or N.
 bool IsOptionalYesNo(char c) { return c == 0 || IsYesNo(c); }
 
 // The first character of an optional key's value; '?' (invalid) for a value
@@ -126,7 +128,8 @@ bool ParseWholeNumber(const std::string& text, long& value) {
 
 bool NamesAWorkFile(const std::string& name) {
   return platform::NamesWorkFile(name, state::LineStoreName) ||
-         platform::NamesWorkFile(name, state::DescriptionFileName);
+         platform::NamesWorkFile(name, state::DescriptionFileName) ||
+         platform::NamesWorkFile(name, state::DescriptionCacheName);
 }
 }  // namespace
 
@@ -172,6 +175,7 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
                      ? static_cast<int32_t>(number)
                      : 0;
   }
+  if (key == "CACHE") s.Cache = OptionalYesNo(value, invalid);
 }
 
 void PadTextValues(SettingsRecord& s) {
@@ -197,6 +201,7 @@ int FirstFailedRule(const SettingsRecord& s) {
   if (!IsOptionalYesNo(s.AllTypes)) return 12;
   if (!IsOptionalYesNo(s.MoreDesc)) return 13;
   if (s.MaxFiles == 0) return 14;
+  if (!IsOptionalYesNo(s.Cache)) return 15;
   return 0;
 }
 

@@ -3,6 +3,7 @@
 namespace state {
 
 int32_t StartSeconds = 0;
+int64_t StartTime = 0;
 uint32_t ZipCount = 0;
 uint32_t ArjCount = 0;
 uint32_t LzhCount = 0;
@@ -23,6 +24,9 @@ std::size_t WorkerCount = 1;
 platform::WorkerPool* HarvestWorkers = nullptr;
 
 const char* const DescriptionFileName = "file_id.diz";
+
+const char* const DescriptionCacheName = "tarvell.cache";
+DescriptionCacheRecord DescriptionCache;
 
 platform::TextFile CatalogueFile;
 std::string CatalogueFileName;
@@ -56,6 +60,7 @@ void ReleaseHeldEntries() {
 
 void ResetRunState() {
   StartSeconds = 0;
+  StartTime = 0;
   ZipCount = ArjCount = LzhCount = 0;
   ArchiverPrograms = ArchiverProgramsRecord();
   ArchiverStartFailures.clear();
@@ -74,6 +79,11 @@ void ResetRunState() {
   ArchiverWork.Directory.clear();
   ArchiverWork.Archivers.Reset(1);
   RunDirectory.clear();
+  DescriptionCache.Last.Close();
+  DescriptionCache.Files.clear();
+  DescriptionCache.Next.Discard();
+  DescriptionCache.Kept = 0;
+  DescriptionCache.ChangedBefore = 0;
   ClearEntryIndex();
   EntryCount = 0;
   WriteIndex = 1;

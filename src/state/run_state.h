@@ -4,6 +4,7 @@
 #include "state/archiver_programs.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
+#include "state/description_cache.h"
 #include "state/description_file.h"
 #include "state/entry_index.h"
 #include "state/harvest_workers.h"

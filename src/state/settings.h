@@ -21,13 +21,14 @@ struct SettingsRecord {
   char AddRealDate = 0;     // ADD_REAL_DATE
   char ScanExt = 0;         // SCANEXT
   char LzhExe = 0;          // LZHEXE
-  // Optional keys: 0 when absent, which counts as 'N'; a present key must be
-  // 'Y' or 'N'.
+  // Optional keys: 0 when absent, which counts as 'N' (as 'Y' for CACHE); a
+  // present key must be 'Y' or 'N'.
   char AllTypes = 0;        // ALLTYPES: RAR, 7Z, CAB and the TAR types read too
   char MoreDesc = 0;        // MOREDESC: FILES.BBS, DESCRIPT.ION and FILE_ID.ANS read too
   // MAXFILES, optional: the most entries the list may hold, 1 to 1 000 000;
   // 0 when the key is given with an invalid value.
   int32_t MaxFiles = kDefaultMaxFiles;
+  char Cache = 0;           // CACHE: 'N' turns the description cache off
 };
 
 // Written once by the configuration reader; read by the run driver, the

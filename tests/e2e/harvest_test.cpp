@@ -160,9 +160,9 @@ TEST(Harvest, CataloguesEveryDirLineWithAndWithoutDescriptions) {
             "pkunzip " + box.Arg("area/game.zip") + " [file_id.diz]\n"
             "pkunzip " + box.Arg("more/NEW.ZIP") + " [file_id.diz]\n");
   EXPECT_FALSE(box.Exists("file_id.diz"));
-  // Nothing of the run is left beside the list and the log.
-  EXPECT_EQ(box.List(), (std::vector<std::string>{"FILES.LST", "area", "bin", "calls.txt", "more", "tarvell.cfg",
-                                                  "tarvell.log"}));
+  // Nothing of the run is left beside the list, the log and the description cache.
+  EXPECT_EQ(box.List(), (std::vector<std::string>{"FILES.LST", "area", "bin", "calls.txt", "more", "tarvell.cache",
+                                                  "tarvell.cfg", "tarvell.log"}));
 
   // Nothing of the archivers' output reaches the screen.
   EXPECT_EQ(r.screen.substr(0, kScreenHeader.size()), kScreenHeader);

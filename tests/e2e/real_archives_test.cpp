@@ -231,8 +231,9 @@ TEST_F(RealArchives, EveryTypeInBothCasesSelfExtractorsAndArchivesWithoutADescri
   EXPECT_EQ(MaskClock(box_.ReadFile("tarvell.log")),
             RunLog({"searching in area/*.*", "unknow compressor for file \"NOTES.TXT   \""}, 5, 5, 5, 16));
 
-  // Only the catalogue and the log are new; the archives are as they were.
-  EXPECT_EQ(box_.List(), (std::vector<std::string>{"FILES.LST", "area", "bin", "tarvell.cfg", "tarvell.log"}));
+  // Only the catalogue, the log and the description cache are new; the archives are as they were.
+  EXPECT_EQ(box_.List(),
+            (std::vector<std::string>{"FILES.LST", "area", "bin", "tarvell.cache", "tarvell.cfg", "tarvell.log"}));
   EXPECT_EQ(Snapshot(box_.Path("area")), area);
   EXPECT_EQ(DescriptionsBeside(box_), beside);
 }
@@ -267,7 +268,8 @@ TEST_F(RealArchives, HostileArchivesGetNoDescriptionAndChangeNothingElse) {
                   Entry("LZHBIG.LZH"), Entry("ARJLINK.ARJ"), Entry("ARJBIG.ARJ")}));
   EXPECT_EQ(MaskClock(box_.ReadFile("tarvell.log")), RunLog({"searching in area/*.*"}, 3, 2, 1, 6));
 
-  EXPECT_EQ(box_.List(), (std::vector<std::string>{"FILES.LST", "area", "bin", "tarvell.cfg", "tarvell.log"}));
+  EXPECT_EQ(box_.List(),
+            (std::vector<std::string>{"FILES.LST", "area", "bin", "tarvell.cache", "tarvell.cfg", "tarvell.log"}));
   EXPECT_TRUE(box_.List("bin").empty());
   EXPECT_EQ(Snapshot(box_.Path("area")), area);
   EXPECT_EQ(DescriptionsBeside(box_), beside);
@@ -401,7 +403,9 @@ TEST_F(RealArchives, AnyNumberOfWorkersWritesTheListAndTheLogOfTheSerialRun) {
                                              "DIR = area REA"}));
   box_.WriteFile("FILES.LST", "");
   box_.WriteFile("tarvell.log", "");
-  const std::vector<std::string> files = box_.List();
+  std::vector<std::string> files = box_.List();
+  files.push_back("tarvell.cache");  // the only file a good run adds
+  std::sort(files.begin(), files.end());
 
   struct Result {
     int exitCode;
@@ -414,7 +418,8 @@ TEST_F(RealArchives, AnyNumberOfWorkersWritesTheListAndTheLogOfTheSerialRun) {
     RunResult r = box_.Run({"/CFG=tarvell.cfg"}, kArchiverPath, env);
     Result result{r.exitCode, box_.ReadFile("FILES.LST"), MaskClock(box_.ReadFile("tarvell.log"))};
     box_.WriteFile("FILES.LST", "");
-    // Nothing of the run's own is left: no work directory, no description.
+    // Nothing of the run's own is left but its description cache: no work
+    // directory, no description.
     EXPECT_EQ(box_.List(), files) << "TARVELL_JOBS=" << jobs;
     return result;
   };
