@@ -193,7 +193,7 @@ TEST(SharedWorkingDirectory, ASecondRunWaitsAndBothListsAreWhole) {
     ASSERT_EQ(searches.size(), 2u);
     EXPECT_EQ(log[searches[1]], "# hh:mm:ss  searching in " + box.Path(c.twoConfigurations ? "b" : "a") + "/*.*");
     std::vector<std::string> left = {"A.LST", "a", "a.cfg", "b", "b.cfg", "bin", "first.screen",
-                                     "second.screen", "started", "tarvell.log"};
+                                     "second.screen", "started", "tarvell.cache", "tarvell.log"};
     if (c.twoConfigurations) left.insert(left.begin() + 1, "B.LST");
     EXPECT_EQ(box.List(), left) << c.what;
   }
@@ -273,7 +273,7 @@ TEST(KilledRuns, TheNextRunRemovesWhatTheyLeftAndListsNoneOfIt) {
 
   ASSERT_EQ(box.Run({"/CFG=tarvell.cfg"}, std::string(), env).exitCode, 0);
   EXPECT_EQ(Leftovers(box), std::vector<std::string>());
-  EXPECT_EQ(box.List(), (std::vector<std::string>{"bin", "files", "tarvell.cfg", "tarvell.log"}));
+  EXPECT_EQ(box.List(), (std::vector<std::string>{"bin", "files", "tarvell.cache", "tarvell.cfg", "tarvell.log"}));
   std::set<std::string> expected(games.begin(), games.end());
   expected.insert("NEW");
   const std::vector<std::string> area = box.List("files");
