@@ -26,9 +26,9 @@ BUILD_PACKAGES=(cmake make g++ libgtest-dev nlohmann-json3-dev
 ARCHIVER_PACKAGES=(zip unzip arj lhasa jlha-utils p7zip-full)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The tests make hostile and old-method archives with a few lines of Python,
-# check the JSON output against its schema, and render the HTML page in
-# Chromium's headless shell.
-TEST_PACKAGES=(python3 python3-jsonschema chromium-headless-shell)
+# make TAR and CAB archives with bsdtar and gcab, check the JSON output against
+# its schema, and render the HTML page in Chromium's headless shell.
+TEST_PACKAGES=(python3 libarchive-tools gcab python3-jsonschema chromium-headless-shell)
 # What the package test needs: dpkg-shlibdeps (dpkg-dev) and file for cpack's
 # dependency list, lintian to check the package, man for systemd-analyze's look
 # at the units' Documentation= (systemd-analyze itself is used where it is).
