@@ -53,6 +53,7 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   return outcome;
 }
 
+<<<<<<< HEAD
 ArchiveOutcome OutcomeFromReader(const ArchiveJob& job, const ReaderAnswer& answer) {
   ArchiveOutcome outcome;
   if (platform::UpperCase(job.ArchiveExt) == "ZIP")
@@ -68,6 +69,9 @@ ArchiveOutcome OutcomeFromReader(const ArchiveJob& job, const ReaderAnswer& answ
 }
 
 void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
+=======
+void CommitArchive(const platform::DirectoryEntry& entry, const std::string& listedName,
+>>>>>>> main
                    const std::string& dirCode, const ArchiveOutcome& outcome) {
   for (const std::string& line : outcome.LogLines)
     if (!IsNotStartedMessage(line) || state::ArchiverStartFailures.insert(line).second) console::WriteTimed(line);
@@ -76,9 +80,9 @@ void CommitArchive(const platform::DirectoryEntry& entry, const std::string& pad
   state::ArjCount += outcome.Counts.Arj;
   state::LzhCount += outcome.Counts.Lzh;
   if (outcome.Source != DescriptionSource::Comment)
-    WriteCatalogueEntry(entry, paddedName, dirCode, outcome.DescriptionText);
+    WriteCatalogueEntry(entry, listedName, dirCode, outcome.DescriptionText, outcome.Source);
   else
-    WriteCatalogueEntry(entry, paddedName);
+    WriteCatalogueEntry(entry, listedName, dirCode);
 }
 
 }  // namespace harvest

@@ -5,6 +5,7 @@
 #include "harvest/archiver_invocation.h"
 #include "harvest/reader_answer.h"
 #include "platform/dir_search.h"
+#include "state/listed_entries.h"
 
 namespace harvest {
 
@@ -20,10 +21,9 @@ struct ArchiveJob {
   std::string ListDescription;
 };
 
-// Where an entry's description came from: the archive (its file_id.diz, or
-// FILE_ID.ANS), the directory's description list, or nowhere, so that the
-// entry shows the COMMENT.
-enum class DescriptionSource { Comment, Archive, List };
+// Where an entry's description came from (the archive: its file_id.diz, or
+// FILE_ID.ANS).
+using state::DescriptionSource;
 
 // What the archivers gave for one file: everything the serial harvest would
 // have written for it, kept for the main thread to commit in the walk's order.
@@ -55,8 +55,8 @@ void AddListDescription(const ArchiveJob& job, ArchiveOutcome& outcome);
 
 // The main thread's part, in the walk's order: the log lines, then a failure
 // of the work ends the run as it would have there; else the counters and the
-// entry.
-void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
+// entry, under the name the list holds.
+void CommitArchive(const platform::DirectoryEntry& entry, const std::string& listedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome);
 
 }  // namespace harvest

@@ -145,7 +145,7 @@ bool RunStages(const std::string& archivePath, const std::string& archiveExt, co
 }
 
 std::string UnknownCompressorMessage(const std::string& paddedName) {
-  return kUnknownCompressor + ("\"" + paddedName + "\"");
+  return kUnknownCompressor + ("\"" + platform::Printable(paddedName) + "\"");
 }
 
 std::string NotStartedMessage(const std::string& program, const std::string& reason) {

@@ -6,9 +6,11 @@
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "harvest/archive_name.h"
+#include "harvest/code_page.h"
 #include "harvest/description_list.h"
 #include "harvest/dir_line.h"
 #include "harvest/walk_queue.h"
+#include "platform/cp437_table.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
@@ -16,6 +18,8 @@
 #include "state/config_file.h"
 #include "state/description_cache.h"
 #include "state/harvest_workers.h"
+#include "state/listed_entries.h"
+#include "state/output_files.h"
 #include "state/settings.h"
 #include "state/work_directory.h"
 
@@ -45,15 +49,17 @@ std::string NotSearchedLine(const std::string& searchMask, const std::string& re
 }
 
 // The run's own files, which no search lists: the list being written, the list
-// it replaces (or the device or FIFO it goes to), the archivers' work
-// directory and the description cache. They are all in place before the
-// harvest, and none comes or goes during it.
+// it replaces (or the device or FIFO it goes to), the same of each output
+// beside the list, the archivers' work directory and the description cache.
+// They are all in place before the harvest, and none comes or goes during it.
 std::vector<platform::FileIdentity> RunFiles() {
+  std::vector<const std::string*> names = {&state::CatalogueFileName, &state::CatalogueTarget,
+                                           &state::Settings.OutputFile, &state::ArchiverWork.Directory};
+  for (const state::OutputFileRecord& output : state::OutputFiles)
+    names.insert(names.end(), {&output.Name, &output.FileName, &output.Target});
   std::vector<platform::FileIdentity> files;
   const std::string cache = state::DescriptionCacheName;
-  const std::initializer_list<const std::string*> names = {&state::CatalogueFileName, &state::CatalogueTarget,
-                                                           &state::Settings.OutputFile,
-                                                           &state::ArchiverWork.Directory, &cache};
+  names.push_back(&cache);
   for (const std::string* name : names) {
     platform::FileIdentity identity;
     if (platform::TryIdentify(*name, identity)) files.push_back(identity);
@@ -61,17 +67,26 @@ std::vector<platform::FileIdentity> RunFiles() {
   return files;
 }
 
-// The temporary lists of FILE and the temporary description caches, which no
-// search lists either: this run's and those of other runs, running or killed,
-// that write the same FILE or work in the same directory.
+// The temporary lists of FILE and of the outputs beside it, and the temporary
+// description caches, which no search lists either: this run's and those of
+// other runs, running or killed, that write the same files or work in the
+// same directory.
 std::vector<platform::TemporariesOf> RunTemporaries() {
+  std::vector<const std::string*> targets = {&state::CatalogueTarget};
+  for (const state::OutputFileRecord& output : state::OutputFiles) targets.push_back(&output.Target);
   std::vector<platform::TemporariesOf> temporaries;
+  for (const std::string* target : targets) {
+    platform::TemporariesOf found;
+    if (!target->empty() && platform::TryFindTemporariesOf(*target, found)) temporaries.push_back(found);
+  }
   platform::TemporariesOf found;
-  if (!state::CatalogueTarget.empty() && platform::TryFindTemporariesOf(state::CatalogueTarget, found))
-    temporaries.push_back(found);
   if (platform::TryFindTemporariesOf(state::DescriptionCacheName, found)) temporaries.push_back(found);
   return temporaries;
 }
+
+// A text of the configuration as UTF-8: as it stands when it is UTF-8, else
+// read as CP437.
+std::string Utf8Text(const std::string& text) { return IsValidUtf8(text) ? text : platform::Cp437ToUtf8(text); }
 
 // The description lists of each directory, read when a DIR line first
 // searches it (with MOREDESC Y).
@@ -106,6 +121,8 @@ void HarvestDirectory(const std::string& line, const std::vector<platform::FileI
           queue.AddEntry(entry, listed, dir, ListedDescription(*list, entry.Name));
       },
       [&queue](const std::string& message) { queue.AddLogLine(message); });
+  if (state::KeepListedEntries)
+    state::SearchedDirectories.push_back({Utf8Text(dir.SearchMask), dir.DirCode, Utf8Text(notSearched)});
   if (notSearched.empty()) return;
   queue.AddWarning(notSearched);
   searched.push_back(notSearched);

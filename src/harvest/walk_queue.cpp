@@ -64,7 +64,7 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   Item item;
   item.Of = Item::Kind::Entry;
   item.Entry = entry;
-  item.PaddedName = PaddedName(listedName);
+  item.ListedName = listedName;
   item.DirCode = dir.DirCode;
   const std::string realPaddedName = PaddedName(entry.Name);
   const std::string archiveExt = ArchiveExt(realPaddedName);
@@ -177,7 +177,7 @@ void WalkQueue::Commit(Item& item) {
     case Item::Kind::Entry:
       if (!item.Shown) console::ShowCurrentFile(item.Entry.Name);
       if (!item.Selected) break;
-      CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+      CommitArchive(item.Entry, item.ListedName, item.DirCode, *item.Outcome);
       KeepOutcome(item.Entry, *item.Outcome);
       break;
   }

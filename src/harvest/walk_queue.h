@@ -45,7 +45,7 @@ class WalkQueue {
     enum class Kind { LogLine, Warning, Entry } Of = Kind::LogLine;
     std::string Line;  // a log line or a warning
     platform::DirectoryEntry Entry;
-    std::string PaddedName;  // the listed name's
+    std::string ListedName;
     std::string DirCode;
     bool Selected = false;
     bool Shown = false;  // its name is in the screen's current-file field

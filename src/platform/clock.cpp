@@ -16,6 +16,7 @@ ClockReading ReadClock() {
   r.Hour = static_cast<uint16_t>(local.tm_hour);
   r.Minute = static_cast<uint16_t>(local.tm_min);
   r.Second = static_cast<uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+  r.UtcOffset = static_cast<int32_t>(local.tm_gmtoff);
   return r;
 }
 

@@ -12,6 +12,7 @@ struct ClockReading {
   uint16_t Hour = 0;
   uint16_t Minute = 0;
   uint16_t Second = 0;
+  int32_t UtcOffset = 0;  // seconds east of UTC
 };
 
 ClockReading ReadClock();

@@ -116,6 +116,12 @@ std::string LinkTarget(const std::string& path) {
   return target;
 }
 
+bool SamePlace(const std::string& a, const std::string& b) {
+  const std::string first = LinkTarget(a), second = LinkTarget(b);
+  return SameFile(first, second) ||
+         (BaseOf(first) == BaseOf(second) && SameFile(DirectoryOf(first), DirectoryOf(second)));
+}
+
 bool CanWrite(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;

@@ -43,6 +43,10 @@ FileKind KindOf(const std::string& path);
 // from the link's directory), also when the last one leads nowhere yet.
 std::string LinkTarget(const std::string& path);
 
+// True when both names lead to the same file, whether or not it exists yet:
+// links followed, the same directory and the same name in it.
+bool SamePlace(const std::string& a, const std::string& b);
+
 // True when the existing file can be opened for writing; it is not changed.
 bool CanWrite(const std::string& path);
 

@@ -11,6 +11,7 @@
 #include "console/screen.h"
 #include "harvest/description_cache.h"
 #include "harvest/directory_walk.h"
+#include "outputs/output_writing.h"
 #include "platform/clock.h"
 #include "platform/directory_lock.h"
 #include "platform/environment.h"
@@ -31,6 +32,8 @@ constexpr int32_t kSecondsPerDay = 86400;
 constexpr int kFinalPause = 2000;
 constexpr const char* kWorkDirectoryPrefix = "tarvell.";
 constexpr const char* kPrivateCatalogueName = "catalogue";
+// The private files of outputs that go to a device or a FIFO.
+constexpr const char* kPrivateOutputNames[state::kOutputKinds] = {"list.txt", "page.html", "data.json", "new.lst"};
 constexpr const char* kWaitingForTheOtherRun = "waiting for the run in this directory to end";
 
 int32_t SecondsSinceMidnight(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
@@ -118,6 +121,37 @@ void CreateCatalogue() {
   if (!state::CatalogueFile.TryCreate(state::CatalogueFileName)) RefuseCatalogue(name);
 }
 
+// The outputs beside the list, each placed as the list is and refused as it
+// is, before the harvest; nor may one be the list or another output. Their
+// entries are kept from the harvest on only when one of them is written.
+void PrepareOutputs() {
+  const state::SettingsRecord& s = state::Settings;
+  const std::string* names[state::kOutputKinds] = {&s.Utf8File, &s.HtmlFile, &s.JsonFile, &s.NewFile};
+  for (int kind = 0; kind < state::kOutputKinds; ++kind) {
+    const std::string& name = *names[kind];
+    if (name.empty()) continue;
+    if (NamesARunFile(name) || platform::SamePlace(name, s.OutputFile)) RefuseCatalogue(name);
+    for (int earlier = 0; earlier < kind; ++earlier)
+      if (!names[earlier]->empty() && platform::SamePlace(name, *names[earlier])) RefuseCatalogue(name);
+    state::OutputFileRecord& output = state::OutputFiles[kind];
+    output.Name = name;
+    if (platform::KindOf(name) == platform::FileKind::Other) {
+      if (!output.Device.TryOpen(name)) RefuseCatalogue(name);
+      output.FileName = state::ArchiverWork.Directory + "/" + kPrivateOutputNames[kind];
+    } else {
+      const std::string target = platform::LinkTarget(name);
+      const platform::FileKind targetKind = platform::KindOf(target);
+      if (targetKind != platform::FileKind::Regular && targetKind != platform::FileKind::Missing)
+        RefuseCatalogue(name);
+      if (targetKind == platform::FileKind::Regular && !platform::CanWrite(target)) RefuseCatalogue(name);
+      platform::RemoveAbandonedTemporaries(target);
+      if (!platform::TryMakeTemporaryBeside(target, output.FileName)) RefuseCatalogue(name);
+      output.Target = target;
+    }
+    state::KeepListedEntries = true;
+  }
+}
+
 // The archivers' private directory, in the working directory; the ones that
 // killed runs left there go first.
 void MakeWorkDirectory() {
@@ -127,15 +161,26 @@ void MakeWorkDirectory() {
 }
 
 // The complete list, on the disk, takes the place of the last one in one step;
-// a FILE that is no regular file gets it written into it.
+// a FILE that is no regular file gets it written into it. Then each output
+// beside the list, in the same way.
 void CommitCatalogue() {
   if (state::CatalogueOutput.IsOpen()) {
     state::CatalogueOutput.WriteContentsOf(state::CatalogueFileName);
     state::CatalogueOutput.Close();
   }
-  if (state::CatalogueTarget.empty()) return;
-  platform::ReplaceFile(state::CatalogueFileName, state::CatalogueTarget);
-  state::CatalogueTarget.clear();
+  if (!state::CatalogueTarget.empty()) {
+    platform::ReplaceFile(state::CatalogueFileName, state::CatalogueTarget);
+    state::CatalogueTarget.clear();
+  }
+  for (state::OutputFileRecord& output : state::OutputFiles) {
+    if (output.Device.IsOpen()) {
+      output.Device.WriteContentsOf(output.FileName);
+      output.Device.Close();
+    }
+    if (output.Target.empty()) continue;
+    platform::ReplaceFile(output.FileName, output.Target);
+    output.Target.clear();
+  }
 }
 
 [[noreturn]] void EndOfRun() {
@@ -193,7 +238,8 @@ void RunDriver(int argc, char** argv) {
   console::ClearScreen();
   platform::ClockReading waitBegan;
   const bool waited = TakeWorkingDirectory(waitBegan);
-  state::StartSeconds = ClockSeconds();
+  state::StartClock = platform::ReadClock();
+  state::StartSeconds = SecondsSinceMidnight(state::StartClock.Hour, state::StartClock.Minute, state::StartClock.Second);
   state::StartTime = platform::WallClockNanoseconds();
 
   OpenRunLog();
@@ -207,6 +253,7 @@ void RunDriver(int argc, char** argv) {
   MakeWorkDirectory();
   CreateCatalogue();
   harvest::OpenDescriptionCache();
+  PrepareOutputs();
   state::ConfigFile.OpenRead(state::ConfigFileName);
   console::DrawScreenHeader();
 
@@ -214,6 +261,7 @@ void RunDriver(int argc, char** argv) {
   catalogue::BuildEntryIndex();
   catalogue::SortEntryIndex();
   catalogue::WriteSortedCatalogue();
+  outputs::WriteOutputs();
   EndOfRun();
 }
 

@@ -50,8 +50,13 @@ const char* const kValidationMessages[] = {
     "line \"MoreDesc\" value is invalid - program halted!",
     "line \"MaxFiles\" value is invalid - program halted!",
     "line \"Cache\" value is invalid - program halted!",
+    "line \"Utf8File\" value is invalid - program halted!",
+    "line \"HtmlFile\" value is invalid - program halted!",
+    "line \"JsonFile\" value is invalid - program halted!",
+    "line \"NewDays\" not found or value is invalid - program halted!",
+    "line \"NewFile\" not found or value is invalid - program halted!",
 };
-constexpr int kLastRule = 15;
+constexpr int kLastRule = sizeof kValidationMessages / sizeof kValidationMessages[0] - 1;
 
 // Blanks and tabs removed wherever they stand.
 std::string RemoveBlanks(const std::string& text) {
@@ -155,7 +160,24 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
     s.OutputFile = invalid ? std::string() : RemoveBlanks(value).substr(0, kOutputFileCapacity);
   } else if (key == "SORT") {
     s.SortMode = invalid ? std::string() : RemoveBlanks(value.substr(0, 3));
+  } else if (key == "NEWDAYS") {
+    long number = 0;
+    s.NewDays = !invalid && ParseWholeNumber(RemoveBlanks(value), number) && number >= 1 && number <= state::kMostNewDays
+                    ? static_cast<int32_t>(number)
+                    : -1;
   }
+  // The further outputs: a value with a control character is kept, for the
+  // validation to refuse; an empty one writes nothing.
+  struct OutputKey {
+    const char* key;
+    std::string SettingsRecord::*field;
+  };
+  static const OutputKey kOutputKeys[] = {{"UTF8FILE", &SettingsRecord::Utf8File},
+                                          {"HTMLFILE", &SettingsRecord::HtmlFile},
+                                          {"JSONFILE", &SettingsRecord::JsonFile},
+                                          {"NEWFILE", &SettingsRecord::NewFile}};
+  for (const OutputKey& k : kOutputKeys)
+    if (key == k.key) s.*(k.field) = RemoveBlanks(value).substr(0, kOutputFileCapacity);
   struct YesNoKey {
     const char* key;
     char SettingsRecord::*field;
@@ -202,6 +224,11 @@ int FirstFailedRule(const SettingsRecord& s) {
   if (!IsOptionalYesNo(s.MoreDesc)) return 13;
   if (s.MaxFiles == 0) return 14;
   if (!IsOptionalYesNo(s.Cache)) return 15;
+  if (HoldsControlCharacter(s.Utf8File)) return 16;
+  if (HoldsControlCharacter(s.HtmlFile)) return 17;
+  if (HoldsControlCharacter(s.JsonFile)) return 18;
+  if (s.NewDays < 0 || (s.NewDays == 0 && !s.NewFile.empty())) return 19;
+  if (HoldsControlCharacter(s.NewFile) || (s.NewDays > 0 && s.NewFile.empty())) return 20;
   return 0;
 }
 

@@ -4,6 +4,7 @@ namespace state {
 
 int32_t StartSeconds = 0;
 int64_t StartTime = 0;
+platform::ClockReading StartClock;
 uint32_t ZipCount = 0;
 uint32_t ArjCount = 0;
 uint32_t LzhCount = 0;
@@ -45,6 +46,12 @@ platform::RecordFile LineStore(sizeof(LineRecord));
 const char* const LineStoreName = "tarvell.tmp";
 bool LineStoreNamed = false;
 
+bool KeepListedEntries = false;
+std::vector<ListedEntry> ListedEntries;
+std::vector<int32_t> ListOrder;
+std::vector<SearchedDirectory> SearchedDirectories;
+std::array<OutputFileRecord, kOutputKinds> OutputFiles;
+
 void ReleaseEntries(int32_t first, int32_t last) {
   const int32_t slots = static_cast<int32_t>(EntryIndex.Slots.size());
   for (int32_t slot = first; slot <= last && slot <= slots; ++slot) EntryIndex[slot].reset();
@@ -62,6 +69,7 @@ void ReleaseHeldEntries() {
 void ResetRunState() {
   StartSeconds = 0;
   StartTime = 0;
+  StartClock = platform::ClockReading();
   ZipCount = ArjCount = LzhCount = 0;
   ArchiverPrograms = ArchiverProgramsRecord();
   ArchiveReader = ArchiveReaderRecord();
@@ -92,6 +100,16 @@ void ResetRunState() {
   IndexInUse = false;
   LineStore.TryClose();
   LineStoreNamed = false;
+  KeepListedEntries = false;
+  ListedEntries.clear();
+  ListOrder.clear();
+  SearchedDirectories.clear();
+  for (OutputFileRecord& output : OutputFiles) {
+    output.Name.clear();
+    output.FileName.clear();
+    output.Target.clear();
+    output.Device.TryClose();
+  }
 }
 
 }  // namespace state

@@ -9,6 +9,8 @@
 #include "state/description_file.h"
 #include "state/entry_index.h"
 #include "state/harvest_workers.h"
+#include "state/listed_entries.h"
+#include "state/output_files.h"
 #include "state/run_counters.h"
 #include "state/run_log.h"
 #include "state/settings.h"

@@ -50,6 +50,10 @@ TEST(ProgressScreen, ANameNeverSendsControlCharactersToTheTerminal) {
   const std::string title = "\x1b]0;X\a.ZIP", del = "D\x7f" "EL.ZIP";
   box.WriteFile("files/" + title, "zip");
   box.WriteFile("files/" + del, "zip");
+  // U+009B, the one-character CSI, in a UTF-8 name (not listed) and in a name
+  // that is no UTF-8 (listed as CP437, shown masked).
+  box.WriteFile("files/\xc2\x9b" "2J.ZIP", "zip");
+  box.WriteFile("files/X\xc2\x9b" "2J\xff.ZIP", "zip");
   box.WriteFile("files/GOOD.ZIP", "zip");  // the names above are left out of the list
   box.WriteFile("tarvell.cfg", testing_support::ValidConfig({"DIR = " + box.Path("files") + " DEM"}));
   PtyRun run(box.Root(), {"/CFG=tarvell.cfg"}, box.Path("bin"));
@@ -57,6 +61,8 @@ TEST(ProgressScreen, ANameNeverSendsControlCharactersToTheTerminal) {
   EXPECT_EQ(run.Output().find("\x1b]"), std::string::npos);
   EXPECT_EQ(run.Output().find('\a'), std::string::npos);
   EXPECT_EQ(run.Output().find('\x7f'), std::string::npos);
+  EXPECT_EQ(run.Output().find("\xc2\x9b"), std::string::npos);
+  EXPECT_NE(run.Output().find("X?2J\xff.ZIP"), std::string::npos);
 }
 
 }  // namespace

@@ -56,6 +56,20 @@ TEST(Files, NamesWorkFileWhetherOrNotItExists) {
   ASSERT_EQ(chdir(here), 0);
 }
 
+TEST(Files, SamePlaceWhetherOrNotTheFileExists) {
+  testing_support::Sandbox box;
+  box.MakeDir("pub");
+  ASSERT_EQ(symlink("pub", box.Path("www").c_str()), 0);
+  ASSERT_EQ(symlink("pub/new.html", box.Path("page").c_str()), 0);
+  EXPECT_TRUE(platform::SamePlace(box.Path("pub/new.html"), box.Path("pub/./new.html")));
+  EXPECT_TRUE(platform::SamePlace(box.Path("pub/new.html"), box.Path("www/new.html")));
+  EXPECT_TRUE(platform::SamePlace(box.Path("page"), box.Path("www/new.html")));  // a link to it
+  EXPECT_FALSE(platform::SamePlace(box.Path("pub/new.html"), box.Path("pub/new.json")));
+  EXPECT_FALSE(platform::SamePlace(box.Path("pub/new.html"), box.Path("new.html")));
+  box.WriteFile("pub/new.html", "x");
+  EXPECT_TRUE(platform::SamePlace(box.Path("page"), box.Path("pub/new.html")));
+}
+
 TEST(Files, RemoveTreeNeverFollowsALink) {
   testing_support::Sandbox box;
   box.MakeDir("outside");
