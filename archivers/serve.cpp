@@ -165,7 +165,7 @@ bool Answer(std::uint32_t number, Outcome outcome, const std::string& data) {
 Outcome Read(int archive, char format, std::string* data) {
   struct stat file;
   if (fstat(archive, &file) != 0 || !S_ISREG(file.st_mode)) return kCannotRead;
-  switch (ReadInProcess(archive, format == kZipRequest ? ArchiveFormat::Zip : ArchiveFormat::Lha, data)) {
+  switch (ReadInProcess(archive, format == kZipRequest ? ArchiveFormat::Zip : ArchiveFormat::Lha, false, data)) {
     case InProcess::Taken:
       return kTaken;
     case InProcess::NoDescription:

@@ -54,7 +54,7 @@ std::size_t ReadAll(const std::vector<std::string>& files, unsigned threads) {
         const int fd = open(files[at].c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
         data.clear();
-        if (standin::ReadInProcess(fd, standin::ArchiveFormat::Zip, &data) == standin::InProcess::Taken) ++described;
+        if (standin::ReadInProcess(fd, standin::ArchiveFormat::Zip, false, &data) == standin::InProcess::Taken) ++described;
         close(fd);
       }
     });

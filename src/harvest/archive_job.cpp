@@ -53,7 +53,6 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   return outcome;
 }
 
-<<<<<<< HEAD
 ArchiveOutcome OutcomeFromReader(const ArchiveJob& job, const ReaderAnswer& answer) {
   ArchiveOutcome outcome;
   if (platform::UpperCase(job.ArchiveExt) == "ZIP")
@@ -68,10 +67,7 @@ ArchiveOutcome OutcomeFromReader(const ArchiveJob& job, const ReaderAnswer& answ
   return outcome;
 }
 
-void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
-=======
 void CommitArchive(const platform::DirectoryEntry& entry, const std::string& listedName,
->>>>>>> main
                    const std::string& dirCode, const ArchiveOutcome& outcome) {
   for (const std::string& line : outcome.LogLines)
     if (!IsNotStartedMessage(line) || state::ArchiverStartFailures.insert(line).second) console::WriteTimed(line);

@@ -622,7 +622,6 @@ EOF
 	done
 done
 
-<<<<<<< HEAD
 # The serve mode (the long-lived reader Tarvell gives archives to as open
 # descriptors) answers every archive as pkunzip and lha read it in-process:
 # the same bytes where they take a description, nothing where they take none,
@@ -676,7 +675,7 @@ for request, attach in ((b'Z\0\0\0\0\0\0\0', False), (b'X\0\0\0\0\0\0\0', True))
 PY
 )
 [ "$out" = "0 4 0 4 " ] && ok "serve: requests out of the protocol" || bad "serve: requests out of the protocol" "$out"
-=======
+
 # xdiz reads in-process; 7z only where libarchive knows the type but cannot
 # decode it. Named after file_id.diz, file_id.ans lets FILE_ID.ANS count.
 for ts in 7z none; do table xdiz $ts lib <<EOF
@@ -689,7 +688,6 @@ D_UP ANSTOO.TGZ
 D_UP UP.TGZ
 - NODIZ.TGZ
 EOF
->>>>>>> main
 
 # Archives that only some real archiver reads. lhasa lists ../FILE_ID.DIZ
 # as FILE_ID.DIZ, so the paths it lists are checked with libarchive's header
