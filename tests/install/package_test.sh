@@ -5,7 +5,7 @@
 # into a temporary root, its program and stand-ins make the same catalogue of
 # the sample area as the build tree's program with STANDIN_DIR. Also checks
 # the control fields, the files, the units (systemd-analyze verify, where it
-# exists) and lintian's verdict (where it exists).
+# exists) and lintian's verdict (where it exists): no error, no hardening tag.
 set -u
 [ $# -eq 3 ] || { echo "usage: $0 SOURCE_DIR BUILD_DIR STANDIN_DIR" >&2; exit 2; }
 source_dir=$(cd "$1" && pwd)
@@ -147,13 +147,20 @@ else
 fi
 
 if command -v lintian >/dev/null 2>&1; then
-	lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+	lintian -I --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 	if grep -q '^E: ' "$work/lintian.log"; then
 		fail "lintian reports errors"
 	else
 		ok "lintian: no error"
 	fi
-	grep '^[EW]: ' "$work/lintian.log"
+	# The program and the stand-in are built hardened (fortified functions,
+	# stack protector, PIE, read-only relocations bound at start).
+	if grep -q '^[EWI]: .* hardening-' "$work/lintian.log"; then
+		fail "lintian finds hardening missing"
+	else
+		ok "lintian: no hardening tag"
+	fi
+	grep '^[EW]: \|hardening-' "$work/lintian.log"
 else
 	echo "skipped: lintian (not installed)"
 fi
