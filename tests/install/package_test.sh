@@ -62,6 +62,9 @@ for f in usr/share/man/man1/tarvell.1.gz usr/share/doc/tarvell/README.md usr/sha
 	usr/lib/systemd/system/tarvell@.timer usr/lib/sysusers.d/tarvell.conf etc/tarvell/example.cfg; do
 	[ -f "$root/$f" ] || fail "missing: /$f"
 done
+grep -q '^License: Expat$' "$root/usr/share/doc/tarvell/copyright" &&
+	grep -q '^Copyright: 2026 The Tarvell developers$' "$root/usr/share/doc/tarvell/copyright" ||
+	fail "the copyright file does not give the MIT (Expat) licence of The Tarvell developers"
 [ "$(cat "$work/control/conffiles")" = /etc/tarvell/example.cfg ] || fail "conffiles: $(cat "$work/control/conffiles")"
 zcat "$root/usr/share/man/man1/tarvell.1.gz" | grep -q "^\.TH TARVELL 1 .*\"Tarvell $version\"" ||
 	fail "the man page does not carry version $version"
