@@ -5,6 +5,7 @@ namespace {
 
 constexpr std::string_view kDescriptionName = "file_id.diz";
 constexpr std::string_view kSdiName = "desc.sdi";
+constexpr std::string_view kAnsiName = "file_id.ans";
 
 bool SameLetters(std::string_view name, std::string_view lower) {
   if (name.size() != lower.size()) return false;
@@ -85,24 +86,39 @@ std::optional<std::size_t> Taken(std::optional<std::size_t> level) {
 
 bool IsDescriptionName(std::string_view name) { return SameLetters(name, kDescriptionName); }
 
+bool IsAnsiDescriptionName(std::string_view name) { return SameLetters(name, kAnsiName); }
+
 bool PlainPath(std::string_view path) { return SplitPath(path).safe; }
 
-bool MayBeChosen(const ListedMember& member) {
+bool MayBeChosen(const ListedMember& member, bool ansi) {
   const PathParts split = SplitPath(member.path);
   if (!split.safe || split.parts.size() > 2) return false;
   const std::string_view last = split.parts.back();
-  return IsDescriptionName(last) || (split.parts.size() == 1 && SameLetters(last, kSdiName));
+  return IsDescriptionName(last) || (ansi && IsAnsiDescriptionName(last)) ||
+         (split.parts.size() == 1 && SameLetters(last, kSdiName));
 }
 
-std::optional<std::size_t> ChooseMember(const std::vector<ListedMember>& members) {
+bool IsTopLevelDescription(const ListedMember& member) {
+  const PathParts split = SplitPath(member.path);
+  return split.safe && split.parts.size() == 1 && IsDescriptionName(split.parts[0]);
+}
+
+std::optional<std::size_t> ChooseMember(const std::vector<ListedMember>& members, bool ansi) {
   std::vector<PathParts> split;
   split.reserve(members.size());
   for (const ListedMember& member : members) split.push_back(SplitPath(member.path));
 
   if (const auto top = Level(members, split, 1, kDescriptionName)) return Taken(top);
   if (const auto sdi = Level(members, split, 1, kSdiName)) return Taken(sdi);
-  if (!WrappedInOneDirectory(members, split)) return std::nullopt;
-  if (const auto inner = Level(members, split, 2, kDescriptionName)) return Taken(inner);
+  const bool wrapped = WrappedInOneDirectory(members, split);
+  if (wrapped) {
+    if (const auto inner = Level(members, split, 2, kDescriptionName)) return Taken(inner);
+  }
+  if (!ansi) return std::nullopt;
+  if (const auto top = Level(members, split, 1, kAnsiName)) return Taken(top);
+  if (wrapped) {
+    if (const auto inner = Level(members, split, 2, kAnsiName)) return Taken(inner);
+  }
   return std::nullopt;
 }
 

@@ -27,6 +27,9 @@ struct ListedMember {
 
 // file_id.diz in any letter case.
 bool IsDescriptionName(std::string_view name);
+// file_id.ans in any letter case: the ANSI form of the description, named
+// after file_id.diz on a call that takes it too.
+bool IsAnsiDescriptionName(std::string_view name);
 
 // The member to take, in this order: the top-level file_id.diz; else the
 // top-level DESC.SDI; else, when everything in the archive lies in one
@@ -34,13 +37,18 @@ bool IsDescriptionName(std::string_view name);
 // to letter case. At the first of these levels where a name occurs, it must
 // occur once and be a regular, unencrypted member of 1 to kDescriptionMax
 // bytes, or nothing is taken. Paths with empty, "." or ".." parts never count.
-std::optional<std::size_t> ChooseMember(const std::vector<ListedMember>& members);
+// With `ansi`, an archive in which none of these occurs gives its FILE_ID.ANS,
+// at the top level or else in the one directory, by the same rules.
+std::optional<std::size_t> ChooseMember(const std::vector<ListedMember>& members, bool ansi = false);
 
 // A path with no empty, "." or ".." part (so neither absolute nor climbing).
 bool PlainPath(std::string_view path);
 
 // A member that ChooseMember could pick: a description name at the top level
 // or one directory down. Readers that must fetch data as they list use it.
-bool MayBeChosen(const ListedMember& member);
+bool MayBeChosen(const ListedMember& member, bool ansi = false);
+
+// A top-level file_id.diz: the first choice, which needs no later member.
+bool IsTopLevelDescription(const ListedMember& member);
 
 }  // namespace standin

@@ -56,7 +56,7 @@ bool IsStandin(const char* path, const struct stat& file) {
 }
 
 bool IsStandinName(const char* name) {
-  for (const char* standin : {"pkunzip", "arj", "lha", "attrib"})
+  for (const char* standin : {"pkunzip", "arj", "lha", "xdiz", "attrib"})
     if (std::strcmp(name, standin) == 0) return true;
   return false;
 }

@@ -66,12 +66,16 @@ constexpr const char* kCannotLink = "cannot link the archive";
 constexpr const char* kNoZipTool = "neither unzip nor 7z found";
 constexpr const char* kNoArjTool = "neither arj nor 7z found";
 constexpr const char* kNoLhaTool = "neither lhasa nor 7z found";
+constexpr const char* kNoSevenZip = "7z not found";
 // Said once, on standard error, where the kernel has no Landlock.
 constexpr const char* kNoLandlock = "this kernel has no Landlock: running without the sandbox";
 // Said when the program is started under a name it does not answer to.
-constexpr const char* kNamesAnswered = "run as pkunzip, arj, lha or attrib";
+constexpr const char* kNamesAnswered = "run as pkunzip, arj, lha, xdiz or attrib";
 
 const char* me = "standin";
+// Whether the call names file_id.ans after file_id.diz: a FILE_ID.ANS is then
+// taken where the archive has no file_id.diz.
+bool ansi = false;
 
 Exit Nothing(const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", me, why.c_str());
@@ -162,7 +166,7 @@ Exit ThroughTool(const Tool& tool, int fd, const char* archive) {
   argv.push_back(kArchiveFdPath);
   const ToolRun listing = RunTool(argv, fd, kListingCap);
   const std::vector<ListedMember> members = tool.parse(listing.output);
-  const std::optional<std::size_t> chosen = ChooseMember(members);
+  const std::optional<std::size_t> chosen = ChooseMember(members, ansi);
   if (!chosen) return Nothing(kNoDescription + std::string(archive));
   if (tool.cleans_paths && !PlainPathsOnly(fd, ArchiveFormat::Lha))
     return Nothing(kUnplainPaths + std::string(archive));
@@ -208,16 +212,18 @@ bool EnterSandbox(const char* archive, const std::string& tool, bool list_for_ar
 }
 
 // libarchive first; the real archiver that `pick` finds when it cannot read
-// the archive.
+// the archive. For the types of xdiz (no `pick`) that is 7z, and only for an
+// archive whose type libarchive recognised.
 Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), const char* missing) {
   // The fallback is looked for now, as the sandbox must let it run.
-  const Tool tool = pick();
+  const Tool tool = pick != nullptr ? pick() : SevenZip(FindTool({"7z", "7za", "7zz"}), "");
   if (!EnterSandbox(archive, tool.path, false)) return Nothing(kNoSandbox);
   const int fd = OpenRegular(archive);
   if (fd < 0) return Nothing(kCannotRead + std::string(archive));
-  if (std::getenv(kToolsOnlyVariable) == nullptr) {
+  int found = 0;
+  if (std::getenv(kToolsOnlyVariable) == nullptr || pick == nullptr) {
     std::string data;
-    switch (ReadInProcess(fd, format, &data)) {
+    switch (ReadInProcess(fd, format, ansi, &data, &found)) {
       case InProcess::Taken:
         return Written(data);
       case InProcess::NoDescription:
@@ -228,7 +234,10 @@ Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), cons
   }
   if (InChain()) return Nothing(kWouldCallItself);
   if (tool.path.empty()) return Nothing(missing);
-  return ThroughTool(tool, fd, archive);
+  if (pick != nullptr) return ThroughTool(tool, fd, archive);
+  const std::string type = SevenZipType(found);
+  if (type.empty()) return Nothing(kCannotRead + std::string(archive));
+  return ThroughTool(SevenZip(tool.path, type.c_str()), fd, archive);
 }
 
 Tool ZipTool() {
@@ -267,7 +276,7 @@ Exit ThroughArj(const std::string& arj, const char* archive) {
   // and fails).
   const ToolRun listing = RunTool({arj, "v", "-+", "-y", "-he", source}, fd, kListingCap);
   const std::vector<ListedMember> members = ParseArjListing(listing.output);
-  const std::optional<std::size_t> chosen = ChooseMember(members);
+  const std::optional<std::size_t> chosen = ChooseMember(members, ansi);
   if (!chosen) return Nothing(kNoDescription + std::string(archive));
   const ListedMember& member = members[*chosen];
   // arj p mixes its messages into the data, so the member is written by name
@@ -307,24 +316,35 @@ int Main(int argc, char** argv) {
   if (name == "attrib") return RunAttrib(argc, argv);
   KeepStandardDescriptorsOpen();
   CleanEnvironment();
+  if (argc >= 3 && IsAnsiDescriptionName(argv[argc - 1]) && IsDescriptionName(argv[argc - 2])) {
+    ansi = true;
+    --argc;
+  }
   RemoveTemporariesOnSignals();
   int result = kUsage;
   if (name == "pkunzip") {
     me = "pkunzip";
     // pkunzip ARCHIVE file_id.diz
-    result = argc == 3 && IsDescriptionName(argv[2]) ? FromArchive(argv[1], ArchiveFormat::Zip, ZipTool, kNoZipTool) : Usage("ARCHIVE file_id.diz");
+    result = argc == 3 && IsDescriptionName(argv[2]) ? FromArchive(argv[1], ArchiveFormat::Zip, ZipTool, kNoZipTool) : Usage("ARCHIVE file_id.diz [file_id.ans]");
   } else if (name == "arj") {
     me = "arj";
     // arj e [-he] [-y] ARCHIVE file_id.diz; x works like e.
     int at = 2;
     while (argc > 1 && IsCommand(argv[1]) && at < argc - 2 && IsArjSwitch(argv[at])) ++at;
     const bool good = argc >= 4 && IsCommand(argv[1]) && at == argc - 2 && IsDescriptionName(argv[argc - 1]);
-    result = good ? Arj(argv[argc - 2]) : Usage("e [-he] [-y] ARCHIVE file_id.diz");
+    result = good ? Arj(argv[argc - 2]) : Usage("e [-he] [-y] ARCHIVE file_id.diz [file_id.ans]");
+  } else if (name == "xdiz") {
+    me = "xdiz";
+    // xdiz ARCHIVE file_id.diz [file_id.ans]: RAR, 7Z, CAB, TAR and the
+    // self-extractors of RAR and 7Z.
+    const bool good = argc == 3 && IsDescriptionName(argv[2]);
+    result = good ? FromArchive(argv[1], ArchiveFormat::Other, nullptr, kNoSevenZip)
+                  : Usage("ARCHIVE file_id.diz [file_id.ans]");
   } else if (name == "lha") {
     me = "lha";
     // lha e ARCHIVE file_id.diz; x works like e.
     const bool good = argc == 4 && IsCommand(argv[1]) && IsDescriptionName(argv[3]);
-    result = good ? FromArchive(argv[2], ArchiveFormat::Lha, LhaTool, kNoLhaTool) : Usage("e ARCHIVE file_id.diz");
+    result = good ? FromArchive(argv[2], ArchiveFormat::Lha, LhaTool, kNoLhaTool) : Usage("e ARCHIVE file_id.diz [file_id.ans]");
   } else {
     std::fprintf(stderr, "%s: %s\n", argv[0], kNamesAnswered);
   }

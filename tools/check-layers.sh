@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Checks that every source file includes only its own folder and folders below
-# it, in the order main -> run -> settings -> harvest | catalogue -> console ->
-# state -> platform (harvest and catalogue do not include each other). Lists
+# it, in the order main -> run -> settings -> harvest | catalogue | outputs ->
+# console -> state -> platform (harvest, catalogue and outputs do not include
+# each other). Lists
 # each include against the order and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 rank() {
   case "$1" in
-    main) echo 7 ;; run) echo 6 ;; settings) echo 5 ;; harvest | catalogue) echo 4 ;;
+    main) echo 7 ;; run) echo 6 ;; settings) echo 5 ;; harvest | catalogue | outputs) echo 4 ;;
     console) echo 3 ;; state) echo 2 ;; platform) echo 1 ;; *) echo 0 ;;
   esac
 }

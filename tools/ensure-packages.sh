@@ -20,12 +20,15 @@ ensure_packages() {
 # What building, testing and the demo need.
 # The stand-in archivers link libarchive and the compression libraries it
 # uses statically: each -dev package ships the .a file.
-BUILD_PACKAGES=(cmake make g++ libgtest-dev
+# The JSON output is written with nlohmann's JSON library (headers only).
+BUILD_PACKAGES=(cmake make g++ libgtest-dev nlohmann-json3-dev
   libarchive-dev nettle-dev liblzma-dev libzstd-dev libbz2-dev zlib1g-dev)
 ARCHIVER_PACKAGES=(zip unzip arj lhasa jlha-utils p7zip-full)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# The tests make hostile and old-method archives with a few lines of Python.
-TEST_PACKAGES=(python3)
+# The tests make hostile and old-method archives with a few lines of Python,
+# make TAR and CAB archives with bsdtar and gcab, check the JSON output against
+# its schema, and render the HTML page in Chromium's headless shell.
+TEST_PACKAGES=(python3 libarchive-tools gcab python3-jsonschema chromium-headless-shell)
 # What the package test needs: dpkg-shlibdeps (dpkg-dev) and file for cpack's
 # dependency list, lintian to check the package, man for systemd-analyze's look
 # at the units' Documentation= (systemd-analyze itself is used where it is).

@@ -55,6 +55,7 @@ state::IndexEntry& BeginEntry() {
   ++EntryCount;
   state::IndexEntry& entry = *EntryIndex[EntryCount];
   entry.FirstRecord = entry.LastRecord = LineStore.Position();
+  entry.Number = EntryCount;
   return entry;
 }
 }  // namespace

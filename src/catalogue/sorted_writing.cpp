@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "state/catalogue_file.h"
 #include "state/entry_index.h"
+#include "state/listed_entries.h"
 #include "state/settings.h"
 
 namespace catalogue {
@@ -28,6 +29,7 @@ void WriteSortedCatalogue() {
     state::WriteIndex = slot;
     console::ShowCounter(state::WriteIndex);
     for (const std::string& line : ReadEntryLines(*EntryIndex[slot])) state::CatalogueFile.WriteLine(line);
+    if (state::KeepListedEntries) state::ListOrder.push_back(EntryIndex[slot]->Number - 1);
     EntryIndex[slot].reset();
   }
   state::IndexInUse = false;

@@ -52,10 +52,14 @@ void OnBreak(int signal) {
   ExitHandler(TerminationCause::Signal, signal);
 }
 
-// The files of the run that are no result: a list not yet complete (the last
-// good one stays) and the archivers' work directory.
+// The files of the run that are no result: a list or an output not yet
+// complete (the last good ones stay), a description cache not yet complete,
+// and the archivers' work directory.
 void EraseWorkFiles() {
   if (!state::CatalogueTarget.empty()) platform::TryDeleteRegularFile(state::CatalogueFileName);
+  for (const state::OutputFileRecord& output : state::OutputFiles)
+    if (!output.Target.empty()) platform::TryDeleteRegularFile(output.FileName);
+  state::DescriptionCache.Next.Discard();
   platform::RemoveTree(state::ArchiverWork.Directory);
 }
 
@@ -94,6 +98,8 @@ void ExitHandler(TerminationCause cause, int code) {
   state::RunLog.TryClose();
   state::ConfigFile.TryClose();
   state::CatalogueFile.TryClose();
+  state::CatalogueOutput.TryClose();
+  for (state::OutputFileRecord& output : state::OutputFiles) output.Device.TryClose();
   state::LineStore.TryClose();
 
   // Only files are erased: a catalogue named /dev/null stays a device.

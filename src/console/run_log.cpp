@@ -82,6 +82,11 @@ void WriteTimed(const std::string& message) {
   WriteStamped(message);
 }
 
+void WriteTimedAt(const platform::ClockReading& reading, const std::string& message) {
+  state::StampText = BuildStamp(StampKind::TimeOfDay, reading, state::Settings.DateForm);
+  WriteStamped(message);
+}
+
 void WriteBare(const std::string& text) { WriteLogLine(text); }
 
 void CloseRunLog() { state::RunLog.Close(); }

@@ -33,6 +33,9 @@ std::string Stamped(const std::string& message);
 void WriteStamped(const std::string& message);
 // A fresh TimeOfDay stamp, then the message.
 void WriteTimed(const std::string& message);
+// The TimeOfDay stamp of an earlier reading, then the message: what began
+// before the log was open.
+void WriteTimedAt(const platform::ClockReading& reading, const std::string& message);
 void WriteBare(const std::string& text);
 void CloseRunLog();
 

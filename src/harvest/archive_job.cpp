@@ -13,10 +13,19 @@
 
 namespace harvest {
 
+void AddListDescription(const ArchiveJob& job, ArchiveOutcome& outcome) {
+  // A file_id.diz in the archive wins over the directory's list.
+  if (outcome.Source == DescriptionSource::Comment && job.HasListDescription) {
+    outcome.Source = DescriptionSource::List;
+    outcome.DescriptionText = job.ListDescription;
+  }
+}
+
 ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   ArchiveOutcome outcome;
   platform::IoFailureCapture failure;
   place.LogLines.clear();
+  place.Transient = false;
   const std::string descriptionPath = DescriptionPath(place.Directory);
   platform::TextFile description;  // the probe leaves a file_id.diz with text open here
   const StageServices services{
@@ -36,17 +45,14 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
       if (!failure.Failed()) RemoveDescriptionFile(place);
     }
   }
-  // A file_id.diz in the archive wins over the directory's list.
-  if (outcome.Source == DescriptionSource::Comment && job.HasListDescription) {
-    outcome.Source = DescriptionSource::List;
-    outcome.DescriptionText = job.ListDescription;
-  }
+  AddListDescription(job, outcome);
   outcome.LogLines.swap(place.LogLines);
+  outcome.Transient = place.Transient;
   outcome.IoError = failure.Code();
   return outcome;
 }
 
-void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
+void CommitArchive(const platform::DirectoryEntry& entry, const std::string& listedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome) {
   for (const std::string& line : outcome.LogLines)
     if (!IsNotStartedMessage(line) || state::ArchiverStartFailures.insert(line).second) console::WriteTimed(line);
@@ -55,9 +61,9 @@ void CommitArchive(const platform::DirectoryEntry& entry, const std::string& pad
   state::ArjCount += outcome.Counts.Arj;
   state::LzhCount += outcome.Counts.Lzh;
   if (outcome.Source != DescriptionSource::Comment)
-    WriteCatalogueEntry(entry, paddedName, dirCode, outcome.DescriptionText);
+    WriteCatalogueEntry(entry, listedName, dirCode, outcome.DescriptionText, outcome.Source);
   else
-    WriteCatalogueEntry(entry, paddedName);
+    WriteCatalogueEntry(entry, listedName, dirCode);
 }
 
 }  // namespace harvest

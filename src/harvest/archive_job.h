@@ -4,6 +4,7 @@
 
 #include "harvest/archiver_invocation.h"
 #include "platform/dir_search.h"
+#include "state/listed_entries.h"
 
 namespace harvest {
 
@@ -19,10 +20,9 @@ struct ArchiveJob {
   std::string ListDescription;
 };
 
-// Where an entry's description came from: the archive (its file_id.diz, or
-// FILE_ID.ANS), the directory's description list, or nowhere, so that the
-// entry shows the COMMENT.
-enum class DescriptionSource { Comment, Archive, List };
+// Where an entry's description came from (the archive: its file_id.diz, or
+// FILE_ID.ANS).
+using state::DescriptionSource;
 
 // What the archivers gave for one file: everything the serial harvest would
 // have written for it, kept for the main thread to commit in the walk's order.
@@ -32,6 +32,9 @@ struct ArchiveOutcome {
   DescriptionSource Source = DescriptionSource::Comment;
   std::string DescriptionText;        // when Source is not Comment
   int IoError = -1;  // the code of the operation that failed and ended the work; -1: none
+  // An archiver passed the time limit or could not be started (a log line
+  // says so): another run may well give another outcome.
+  bool Transient = false;
 };
 
 // A worker thread's work for one file: runs its archivers in the worker's
@@ -41,10 +44,13 @@ struct ArchiveOutcome {
 // in the outcome.
 ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place);
 
+// The directory list's description, for an outcome whose archive gave none.
+void AddListDescription(const ArchiveJob& job, ArchiveOutcome& outcome);
+
 // The main thread's part, in the walk's order: the log lines, then a failure
 // of the work ends the run as it would have there; else the counters and the
-// entry.
-void CommitArchive(const platform::DirectoryEntry& entry, const std::string& paddedName,
+// entry, under the name the list holds.
+void CommitArchive(const platform::DirectoryEntry& entry, const std::string& listedName,
                    const std::string& dirCode, const ArchiveOutcome& outcome);
 
 }  // namespace harvest

@@ -83,9 +83,11 @@ int RunInWorkDirectory(WorkPlace& place, const std::string& program, const Argum
   switch (platform::RunProgram(call, state::ArchiverWork.Archivers, place.Worker, &status)) {
     case platform::ChildEnd::StartFailed:
       place.LogLines.push_back(NotStartedMessage(program, std::strerror(errno)));
+      place.Transient = true;
       break;
     case platform::ChildEnd::TimedOut:
       place.LogLines.push_back(kTimedOut + CommandText(program, arguments));
+      place.Transient = true;
       platform::RemoveTree(DescriptionPath(place.Directory));
       break;
     case platform::ChildEnd::Ended:
@@ -143,7 +145,7 @@ bool RunStages(const std::string& archivePath, const std::string& archiveExt, co
 }
 
 std::string UnknownCompressorMessage(const std::string& paddedName) {
-  return kUnknownCompressor + ("\"" + paddedName + "\"");
+  return kUnknownCompressor + ("\"" + platform::Printable(paddedName) + "\"");
 }
 
 std::string NotStartedMessage(const std::string& program, const std::string& reason) {

@@ -14,12 +14,14 @@ constexpr int kDefaultTimeLimit = 60;
 
 // Where one worker runs its archivers: its own work directory, its slot among
 // the running archivers, the run's time limit for one archiver, and the log
-// lines its runs give, kept for the main thread to write in the walk's order.
+// lines its runs give, kept for the main thread to write in the walk's order,
+// and whether one of them passed the time limit or could not be started.
 struct WorkPlace {
   std::string Directory;
   std::size_t Worker = 0;
   int TimeLimitSeconds = kDefaultTimeLimit;
   std::vector<std::string> LogLines;
+  bool Transient = false;
 };
 
 // What one archive adds to state::ZipCount, ArjCount and LzhCount; the main

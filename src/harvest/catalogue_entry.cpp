@@ -1,8 +1,12 @@
 #include "harvest/catalogue_entry.h"
 
+#include <utility>
+
 #include "console/run_log.h"
+#include "harvest/archive_name.h"
 #include "platform/short_text.h"
 #include "state/catalogue_file.h"
+#include "state/listed_entries.h"
 #include "state/run_log.h"
 #include "state/settings.h"
 
@@ -51,10 +55,24 @@ EntryDates DatesFor(const platform::DirectoryEntry& entry) {
   return dates;
 }
 
-// The entry's lines, under its long-name line when it has one.
-void WriteLines(const std::string& paddedName, const std::vector<std::string>& lines) {
-  if (NeedsLongNameLine(paddedName)) state::CatalogueFile.WriteLine(paddedName);
+// Writes the entry's lines, under its long-name line when it has one, and, for
+// the outputs, keeps the entry.
+void WriteEntry(const platform::DirectoryEntry& entry, const std::string& listedName, const std::string& dirCode,
+                const std::string& description, state::DescriptionSource source, std::vector<std::string> lines) {
+  const std::string paddedName = PaddedName(listedName);
+  if (NeedsLongNameLine(paddedName)) lines.insert(lines.begin(), paddedName);
   for (const std::string& line : lines) state::CatalogueFile.WriteLine(line);
+  if (!state::KeepListedEntries) return;
+  state::ListedEntries.push_back(
+      state::ListedEntry{listedName, entry.Size, entry.Time, dirCode, description, source, std::move(lines)});
+}
+
+// A description or the COMMENT without the blanks around it (the blank that
+// begins every gathered text, the padding of the COMMENT).
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 }  // namespace
 
@@ -156,18 +174,22 @@ std::vector<std::string> WrapDescription(const std::string& entryStart, const st
   return lines;
 }
 
-void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName) {
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
+                         const std::string& dirCode) {
   const state::SettingsRecord& s = state::Settings;
   EntryDates dates = DatesFor(entry);
-  WriteLines(paddedName, EntryWithoutDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), s.Comment,
+  WriteEntry(entry, listedName, dirCode, Trimmed(s.Comment), state::DescriptionSource::Comment,
+             EntryWithoutDescription(EntryStart(PaddedName(listedName), entry.Size, dates.EntryDate), s.Comment,
                                      s.UnknownCode, s.FirstCode, dates.ArchiveDate));
 }
 
-void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName,
-                         const std::string& dirCode, const std::string& descriptionText) {
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
+                         const std::string& dirCode, const std::string& descriptionText,
+                         state::DescriptionSource source) {
   EntryDates dates = DatesFor(entry);
-  WriteLines(paddedName, WrapDescription(EntryStart(paddedName, entry.Size, dates.EntryDate), descriptionText, dirCode,
-                             state::Settings.FirstCode, dates.ArchiveDate));
+  WriteEntry(entry, listedName, dirCode, Trimmed(descriptionText), source,
+             WrapDescription(EntryStart(PaddedName(listedName), entry.Size, dates.EntryDate), descriptionText,
+                             dirCode, state::Settings.FirstCode, dates.ArchiveDate));
 }
 
 }  // namespace harvest

@@ -4,15 +4,20 @@
 #include <vector>
 
 #include "platform/dir_search.h"
+#include "state/listed_entries.h"
 
 namespace harvest {
 
-// Appends the entry of one file to CatalogueFile, without description: the
-// entry line ends with Settings.Comment and Settings.UnknownCode.
-void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName);
-// The same with the description text gathered from the file's file_id.diz.
-void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& paddedName,
-                         const std::string& dirCode, const std::string& descriptionText);
+// Appends the entry of one file to CatalogueFile under its listed name, without
+// description: the entry line ends with Settings.Comment and
+// Settings.UnknownCode. While state::KeepListedEntries the entry is also kept,
+// with the code of its DIR line, for the outputs beside the list.
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
+                         const std::string& dirCode);
+// The same with the description text gathered for the file, and where it came from.
+void WriteCatalogueEntry(const platform::DirectoryEntry& entry, const std::string& listedName,
+                         const std::string& dirCode, const std::string& descriptionText,
+                         state::DescriptionSource source);
 
 // The pure pieces of an entry. `firstCode` is Settings.FirstCode, the first
 // column of the three-character code; the entry line holds firstCode - 35

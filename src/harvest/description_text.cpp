@@ -103,18 +103,23 @@ std::string CleanDescriptionLine(const std::string& line) {
 bool AppendDescriptionLine(std::string& descriptionText, const std::string& line) {
   std::string cleaned = CleanDescriptionLine(line);
   if (cleaned.empty()) return true;
-  const std::size_t room = kDescriptionTextCapacity - std::min(descriptionText.size(), kDescriptionTextCapacity);
-  if (1 + cleaned.size() <= room) {
+  // The blank put before the first line is never shown, so it does not count;
+  // the blank that joins a later line to the text does.
+  const bool first = descriptionText.empty();
+  const std::size_t kept = first ? 0 : descriptionText.size() - 1;
+  const std::size_t room = kDescriptionTextCapacity - std::min(kept, kDescriptionTextCapacity);
+  const std::size_t fits = first ? room : room - std::min<std::size_t>(room, 1);
+  if (cleaned.size() <= fits) {
     descriptionText += ' ';
     descriptionText += cleaned;
     return true;
   }
   // The text is full: of this line the words that fit, or the part of a single
   // word that fits when no blank stands before the limit.
-  if (room < 2) return false;
-  std::string part = cleaned.substr(0, room - 1);
+  if (fits == 0) return false;
+  std::string part = cleaned.substr(0, fits);
   const std::size_t lastBlank = part.rfind(' ');
-  if (cleaned[room - 1] != ' ' && lastBlank != std::string::npos && lastBlank > 0) part.resize(lastBlank);
+  if (cleaned[fits] != ' ' && lastBlank != std::string::npos && lastBlank > 0) part.resize(lastBlank);
   if (!part.empty() && part.back() == ' ') part.pop_back();
   if (!part.empty()) {
     descriptionText += ' ';

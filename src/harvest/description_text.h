@@ -10,7 +10,8 @@ namespace harvest {
 // Of file_id.diz at most this many bytes are read, each line whole within them:
 // far more than the gathered text can take from any description.
 constexpr std::size_t kDescriptionReadLimit = 64 * 1024;
-// The gathered description never grows beyond this.
+// The gathered description never shows more characters than this: the text
+// is a blank and at most so many characters after it.
 constexpr std::size_t kDescriptionTextCapacity = 4096;
 
 // The line without its characters of code 176 and above.
@@ -26,9 +27,10 @@ std::string RemoveControlChars(const std::string& line);
 std::string CleanDescriptionLine(const std::string& line);
 
 // Adds one line to the description: a blank and the cleaned line, unless it
-// cleans to nothing. When the cleaned line no longer fits whole, the words of it
-// that fit are added (a single word too long for the room is cut at the limit)
-// and the result is false: the text is full and later lines are left out.
+// cleans to nothing. The limit counts what is kept, not the blank before the
+// first line. When the cleaned line no longer fits whole, the words of it that
+// fit are added (a single word too long for the room is cut at the limit) and
+// the result is false: the text is full and later lines are left out.
 bool AppendDescriptionLine(std::string& descriptionText, const std::string& line);
 
 // The description text of the lines of a file_id.diz: converted to CP437 first

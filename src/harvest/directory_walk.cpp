@@ -6,15 +6,20 @@
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "harvest/archive_name.h"
+#include "harvest/code_page.h"
 #include "harvest/description_list.h"
 #include "harvest/dir_line.h"
 #include "harvest/walk_queue.h"
+#include "platform/cp437_table.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
+#include "state/description_cache.h"
 #include "state/harvest_workers.h"
+#include "state/listed_entries.h"
+#include "state/output_files.h"
 #include "state/settings.h"
 #include "state/work_directory.h"
 
@@ -28,9 +33,11 @@ constexpr const char* kNameUnfit = "name unfit for the list, not listed: ";
 constexpr const char* kNotSearched = "directory not searched: ";
 constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
 
+// A directory is never an archive, whatever its other attributes (read-only,
+// hidden) and also when a link leads to it.
 bool IsSkipped(const platform::DirectoryEntry& entry) {
-  return entry.Attribute == platform::kDirectoryAttribute || entry.Attribute == platform::kVolumeLabelAttribute ||
-         entry.Name == "." || entry.Name == "..";
+  return (entry.Attribute & platform::kDirectoryAttribute) != 0 ||
+         entry.Attribute == platform::kVolumeLabelAttribute || entry.Name == "." || entry.Name == "..";
 }
 
 // True when the closed catalogue holds no byte.
@@ -38,20 +45,48 @@ bool CatalogueIsEmpty() { return platform::FileSize(state::CatalogueFileName) ==
 
 // "directory not searched: " + the mask's directory + " - " + the reason.
 std::string NotSearchedLine(const std::string& searchMask, const std::string& reason) {
-  return kNotSearched + DirectoryPart(searchMask) + " - " + reason;
+  return kNotSearched + platform::Printable(DirectoryPart(searchMask)) + " - " + reason;
 }
 
 // The run's own files, which no search lists: the list being written, the list
-// it replaces and the archivers' work directory. They are all in place before
-// the harvest, and none comes or goes during it.
+// it replaces (or the device or FIFO it goes to), the same of each output
+// beside the list, the archivers' work directory and the description cache.
+// They are all in place before the harvest, and none comes or goes during it.
 std::vector<platform::FileIdentity> RunFiles() {
+  std::vector<const std::string*> names = {&state::CatalogueFileName, &state::CatalogueTarget,
+                                           &state::Settings.OutputFile, &state::ArchiverWork.Directory};
+  for (const state::OutputFileRecord& output : state::OutputFiles)
+    names.insert(names.end(), {&output.Name, &output.FileName, &output.Target});
   std::vector<platform::FileIdentity> files;
-  for (const std::string* name : {&state::CatalogueFileName, &state::CatalogueTarget, &state::ArchiverWork.Directory}) {
+  const std::string cache = state::DescriptionCacheName;
+  names.push_back(&cache);
+  for (const std::string* name : names) {
     platform::FileIdentity identity;
     if (platform::TryIdentify(*name, identity)) files.push_back(identity);
   }
   return files;
 }
+
+// The temporary lists of FILE and of the outputs beside it, and the temporary
+// description caches, which no search lists either: this run's and those of
+// other runs, running or killed, that write the same files or work in the
+// same directory.
+std::vector<platform::TemporariesOf> RunTemporaries() {
+  std::vector<const std::string*> targets = {&state::CatalogueTarget};
+  for (const state::OutputFileRecord& output : state::OutputFiles) targets.push_back(&output.Target);
+  std::vector<platform::TemporariesOf> temporaries;
+  for (const std::string* target : targets) {
+    platform::TemporariesOf found;
+    if (!target->empty() && platform::TryFindTemporariesOf(*target, found)) temporaries.push_back(found);
+  }
+  platform::TemporariesOf found;
+  if (platform::TryFindTemporariesOf(state::DescriptionCacheName, found)) temporaries.push_back(found);
+  return temporaries;
+}
+
+// A text of the configuration as UTF-8: as it stands when it is UTF-8, else
+// read as CP437.
+std::string Utf8Text(const std::string& text) { return IsValidUtf8(text) ? text : platform::Cp437ToUtf8(text); }
 
 // The description lists of each directory, read when a DIR line first
 // searches it (with MOREDESC Y).
@@ -68,13 +103,14 @@ const DescriptionList& ListsOf(const std::string& directory, DirectoryLists& lis
 
 // Adds to `searched` what the line searched, for the screen of exit 7.
 void HarvestDirectory(const std::string& line, const std::vector<platform::FileIdentity>& runFiles,
-                      std::vector<std::string>& searched, DirectoryLists& lists, WalkQueue& queue) {
+                      const std::vector<platform::TemporariesOf>& runTemporaries, std::vector<std::string>& searched,
+                      DirectoryLists& lists, WalkQueue& queue) {
   const DirLine dir = ParseDirLine(line, platform::IsDirectory);
-  searched.push_back(kSearchingIn + dir.SearchMask);
+  searched.push_back(kSearchingIn + platform::Printable(dir.SearchMask));
   queue.AddLogLine(searched.back());
   const bool moreDescriptions = state::Settings.MoreDesc == 'Y';
   const DescriptionList* list = moreDescriptions ? &ListsOf(DirectoryPart(dir.SearchMask), lists, queue) : nullptr;
-  platform::DirectorySearch search(runFiles);
+  platform::DirectorySearch search(runFiles, runTemporaries);
   const std::string notSearched = WalkSearch(
       search, dir.SearchMask,
       [&](const platform::DirectoryEntry& entry, const std::string& listed) {
@@ -85,6 +121,8 @@ void HarvestDirectory(const std::string& line, const std::vector<platform::FileI
           queue.AddEntry(entry, listed, dir, ListedDescription(*list, entry.Name));
       },
       [&queue](const std::string& message) { queue.AddLogLine(message); });
+  if (state::KeepListedEntries)
+    state::SearchedDirectories.push_back({Utf8Text(dir.SearchMask), dir.DirCode, Utf8Text(notSearched)});
   if (notSearched.empty()) return;
   queue.AddWarning(notSearched);
   searched.push_back(notSearched);
@@ -117,11 +155,12 @@ void HarvestDescriptions() {
   std::vector<std::string> searched;
   {
     const std::vector<platform::FileIdentity> runFiles = RunFiles();
+    const std::vector<platform::TemporariesOf> runTemporaries = RunTemporaries();
     DirectoryLists lists;
     WalkQueue queue(state::WorkerCount);
     while (!config.AtEnd()) {
       std::string line = config.ReadLine(kDirLineCapacity);
-      if (IsDirLine(line)) HarvestDirectory(line, runFiles, searched, lists, queue);
+      if (IsDirLine(line)) HarvestDirectory(line, runFiles, runTemporaries, searched, lists, queue);
     }
     queue.Finish();
   }

@@ -12,7 +12,8 @@ namespace harvest {
 void HarvestDescriptions();
 
 // The walk over one search: hands on a log line for every name unfit for the
-// list, skips directories, volume labels, "." and "..",
+// list, skips every directory (hidden or read-only ones and links to one too),
+// volume labels, "." and "..",
 // and hands each other entry with its listed name to `harvestEntry`. A
 // directory that could not be read gets a log line with the reason; that line
 // is returned too, for the screen (empty when the directory was read).

@@ -35,6 +35,8 @@ class OrderedCommit {
     }
   }
 
+  // The oldest item not yet committed; only while one waits.
+  Item& Front() { return waiting_.front().item; }
   bool FrontReady() const { return !waiting_.empty() && waiting_.front().ready; }
   std::size_t Waiting() const { return waiting_.size(); }
 

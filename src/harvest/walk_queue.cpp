@@ -5,6 +5,7 @@
 #include "console/run_log.h"
 #include "console/screen.h"
 #include "harvest/archive_name.h"
+#include "harvest/description_cache.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "state/harvest_workers.h"
@@ -55,7 +56,7 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   Item item;
   item.Of = Item::Kind::Entry;
   item.Entry = entry;
-  item.PaddedName = PaddedName(listedName);
+  item.ListedName = listedName;
   item.DirCode = dir.DirCode;
   const std::string realPaddedName = PaddedName(entry.Name);
   const std::string archiveExt = ArchiveExt(realPaddedName);
@@ -74,11 +75,18 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   job.ArchiveExt = archiveExt;
   job.HasListDescription = listDescription != nullptr;
   if (listDescription != nullptr) job.ListDescription = *listDescription;
+  // The cache keeps what the archive gave; the list is read anew every run.
+  if (TakeCachedOutcome(entry, *outcome)) {
+    AddListDescription(job, *outcome);
+    Add(std::move(item), true);
+    return;
+  }
   while (order_.Waiting() >= window_) AwaitFront();
   const std::size_t ticket = order_.Add(std::move(item), false);
   workers_.Submit(ticket, [this, outcome, job](std::size_t worker) {
     *outcome = HarvestArchive(job, places_[worker]);
   });
+  ShowFront();
 }
 
 void WalkQueue::Finish() {
@@ -88,7 +96,7 @@ void WalkQueue::Finish() {
 void WalkQueue::Add(Item item, bool ready) {
   while (order_.Waiting() >= window_) AwaitFront();
   order_.Add(std::move(item), ready);
-  order_.CommitReady(Commit);
+  CommitReady();
 }
 
 // Waits until the front item is ready and commits what is; a break that comes
@@ -98,7 +106,22 @@ void WalkQueue::AwaitFront() {
     for (std::size_t ticket : workers_.TakeFinished(-1)) order_.MarkReady(ticket);
     platform::CheckBreak();
   }
+  CommitReady();
+}
+
+void WalkQueue::CommitReady() {
   order_.CommitReady(Commit);
+  ShowFront();
+}
+
+// The file whose archivers the list now waits for goes into the current-file
+// field at once, as in a serial run, where the name stands there while they run.
+void WalkQueue::ShowFront() {
+  if (order_.Waiting() == 0) return;
+  Item& front = order_.Front();
+  if (front.Of != Item::Kind::Entry || front.Shown) return;
+  console::ShowCurrentFile(front.Entry.Name);
+  front.Shown = true;
 }
 
 void WalkQueue::Commit(Item& item) {
@@ -110,8 +133,10 @@ void WalkQueue::Commit(Item& item) {
       console::ShowWarning(item.Line);
       break;
     case Item::Kind::Entry:
-      console::ShowCurrentFile(item.Entry.Name);
-      if (item.Selected) CommitArchive(item.Entry, item.PaddedName, item.DirCode, *item.Outcome);
+      if (!item.Shown) console::ShowCurrentFile(item.Entry.Name);
+      if (!item.Selected) break;
+      CommitArchive(item.Entry, item.ListedName, item.DirCode, *item.Outcome);
+      KeepOutcome(item.Entry, *item.Outcome);
       break;
   }
 }

@@ -15,7 +15,8 @@ namespace harvest {
 // The walk's log lines and entries on their way to the log, the screen and the
 // catalogue. The archives go to the workers at once, several at a time; every
 // item is committed in the walk's order, so that what is written is what a
-// run with one worker writes. Each worker has a directory of its own in the
+// run with one worker writes. The screen's current-file field names the file
+// the list waits for: the oldest one handed out and not yet committed. Each worker has a directory of its own in the
 // run's work directory. While the queue lives, state::HarvestWorkers holds its
 // workers.
 class WalkQueue {
@@ -41,14 +42,17 @@ class WalkQueue {
     enum class Kind { LogLine, Warning, Entry } Of = Kind::LogLine;
     std::string Line;  // a log line or a warning
     platform::DirectoryEntry Entry;
-    std::string PaddedName;  // the listed name's
+    std::string ListedName;
     std::string DirCode;
     bool Selected = false;
+    bool Shown = false;  // its name is in the screen's current-file field
     std::unique_ptr<ArchiveOutcome> Outcome;  // filled by a worker
   };
 
   void Add(Item item, bool ready);
   void AwaitFront();
+  void CommitReady();
+  void ShowFront();
   static void Commit(Item& item);
 
   std::size_t window_;  // the most items on their way

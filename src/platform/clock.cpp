@@ -16,7 +16,14 @@ ClockReading ReadClock() {
   r.Hour = static_cast<uint16_t>(local.tm_hour);
   r.Minute = static_cast<uint16_t>(local.tm_min);
   r.Second = static_cast<uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+  r.UtcOffset = static_cast<int32_t>(local.tm_gmtoff);
   return r;
+}
+
+int64_t WallClockNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 }  // namespace platform

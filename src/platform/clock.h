@@ -12,8 +12,12 @@ struct ClockReading {
   uint16_t Hour = 0;
   uint16_t Minute = 0;
   uint16_t Second = 0;
+  int32_t UtcOffset = 0;  // seconds east of UTC
 };
 
 ClockReading ReadClock();
+
+// The time of day as file times are kept: nanoseconds since 1970 (UTC).
+int64_t WallClockNanoseconds();
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/short_text.h"
+#include "platform/stat_stamp.h"
 
 namespace platform {
 
@@ -80,14 +81,17 @@ bool DirectorySearch::FindFirst(const std::string& mask) {
   next_ = 0;
   failureReason_.clear();
 
-  DIR* dir = ::opendir(directory_.empty() ? "." : directory_.c_str());
+  const std::string opened = directory_.empty() ? "." : directory_;
+  DIR* dir = ::opendir(opened.c_str());
   if (!dir) {
     failureReason_ = std::strerror(errno);
     return false;
   }
+  FileIdentity here;
+  if (!TryIdentify(opened, here)) here = FileIdentity();
   while (dirent* found = ::readdir(dir)) {
     std::string name = found->d_name;
-    if (MatchesDosWildcard(name, pattern)) names_.push_back(name);
+    if (MatchesDosWildcard(name, pattern) && !IsTemporaryHere(name, here)) names_.push_back(name);
   }
   ::closedir(dir);
   std::sort(names_.begin(), names_.end());
@@ -98,6 +102,12 @@ bool DirectorySearch::FindNext() { return Advance(); }
 
 bool DirectorySearch::IsLeftOut(const FileIdentity& identity) const {
   return std::find(leftOut_.begin(), leftOut_.end(), identity) != leftOut_.end();
+}
+
+bool DirectorySearch::IsTemporaryHere(const std::string& name, const FileIdentity& directory) const {
+  for (const TemporariesOf& temporaries : temporaries_)
+    if (temporaries.Directory == directory && IsTemporaryNameOf(name, temporaries.Base)) return true;
+  return false;
 }
 
 bool DirectorySearch::Advance() {
@@ -113,6 +123,7 @@ bool DirectorySearch::Advance() {
     if ((st.st_mode & S_IWUSR) == 0) entry_.Attribute |= kReadOnlyAttribute;
     if (name[0] == '.' && !IsDotEntry(name)) entry_.Attribute |= kHiddenAttribute;
     entry_.Size = static_cast<int64_t>(st.st_size);
+    entry_.Stamp = StampOf(st);
     tm local{};
     localtime_r(&st.st_mtime, &local);
     entry_.Time = PackDosTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/temporaries.h"
 
 namespace platform {
 
@@ -26,6 +27,7 @@ struct DirectoryEntry {
   uint8_t Attribute = 0;  // 16 directory or 32 other, +1 read-only, +2 hidden
   int64_t Size = 0;       // bytes
   uint32_t Time = 0;      // DOS packed: date in the high 16 bits, time in the low
+  FileStamp Stamp;        // what the name leads to, as the search found it
 };
 
 // What the directory walk needs of a search: entries one at a time.
@@ -44,10 +46,12 @@ class DirectoryListing {
 // wildcard as last component, matched without regard to letter case. Entries come
 // in byte order of name; "." and ".." are among them. A symbolic link is described
 // by what it points to. Every name the system holds (up to 255 bytes) is handed
-// on. The files given to the constructor (the run's own) are left out silently.
+// on. The files given to the constructor (the run's own) are left out silently,
+// and so are the temporary files of the given outputs, whichever run made them.
 class DirectorySearch : public DirectoryListing {
  public:
-  explicit DirectorySearch(std::vector<FileIdentity> leftOut = {}) : leftOut_(std::move(leftOut)) {}
+  explicit DirectorySearch(std::vector<FileIdentity> leftOut = {}, std::vector<TemporariesOf> temporaries = {})
+      : leftOut_(std::move(leftOut)), temporaries_(std::move(temporaries)) {}
   bool FindFirst(const std::string& mask) override;
   bool FindNext() override;
   const DirectoryEntry& Entry() const override { return entry_; }
@@ -56,8 +60,10 @@ class DirectorySearch : public DirectoryListing {
  private:
   bool Advance();
   bool IsLeftOut(const FileIdentity& identity) const;
+  bool IsTemporaryHere(const std::string& name, const FileIdentity& directory) const;
 
   std::vector<FileIdentity> leftOut_;
+  std::vector<TemporariesOf> temporaries_;
   std::string directory_;
   std::vector<std::string> names_;
   std::size_t next_ = 0;

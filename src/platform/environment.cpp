@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sched.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace platform {
@@ -24,6 +25,13 @@ std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
 }
+
+std::string SystemRelease() {
+  utsname name{};
+  return ::uname(&name) == 0 ? std::string(name.release) : std::string();
+}
+
+std::string UserAndGroup() { return std::to_string(::getuid()) + ":" + std::to_string(::getgid()); }
 
 std::size_t ProcessorCount() {
   cpu_set_t set;

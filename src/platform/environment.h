@@ -12,6 +12,11 @@ std::string FirstParam();  // the first of them, whole; empty when there is none
 // The value of an environment variable; empty when it is not defined.
 std::string EnvironmentValue(const char* name);
 
+// The kernel's release ("6.1.0-18-amd64"), and the user and group the program
+// runs as: what decides how far the archivers' sandbox and the permissions reach.
+std::string SystemRelease();
+std::string UserAndGroup();
+
 // The processors this program may run on (its CPU affinity); at least 1.
 std::size_t ProcessorCount();
 

@@ -1,6 +1,7 @@
 #include "platform/failure.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace platform {
 
@@ -14,6 +15,8 @@ thread_local IoFailureCapture* capture = nullptr;
 }  // namespace
 
 void SetIoFailureHook(IoFailureHook hook) { ioFailureHook = hook; }
+
+std::string ErrorText(int err) { return std::strerror(err); }
 void SetBreakHook(BreakHook hook) { breakHook = hook; }
 
 void ReportIoFailure(int err) {

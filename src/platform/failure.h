@@ -3,6 +3,8 @@
 // operation and a pending break request are handed to hooks that the run driver
 // installs (the exit handler). A hook that returns means "ignore it".
 
+#include <string>
+
 namespace platform {
 
 using IoFailureHook = void (*)(int code);
@@ -15,6 +17,9 @@ void SetBreakHook(BreakHook hook);
 // Hands an errno value, cut to 0..255, to the I/O failure hook, or to the
 // capture of the calling thread when it has one.
 void ReportIoFailure(int err);
+
+// The system's text for an errno value ("No space left on device").
+std::string ErrorText(int err);
 
 // While one lives, the failures reported in its thread are kept in it (the
 // first one) instead of reaching the hook, and the failed operation returns: a
@@ -31,6 +36,9 @@ class IoFailureCapture {
 
  private:
   friend void ReportIoFailure(int err);
+
+// The system's text for an errno value ("No space left on device").
+std::string ErrorText(int err);
   int code_ = -1;
   IoFailureCapture* outer_;
 };

@@ -9,39 +9,26 @@
 #include <unistd.h>
 
 #include "platform/failure.h"
+#include "platform/stat_stamp.h"
 
 namespace platform {
 
 namespace {
 constexpr int kMostLinks = 40;
 
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The permissions a new file gets: 0666 less the umask.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-void SyncDirectory(const std::string& directory) {
+// 0, or the errno value of what failed; a directory that cannot be flushed
+// (EINVAL) has nothing to flush.
+int TrySyncDirectory(const std::string& directory) {
   int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    ReportIoFailure(errno);
-    return;
-  }
+  if (fd < 0) return errno;
   const int synced = ::fsync(fd);
   const int err = errno;
   ::close(fd);
-  if (synced != 0 && err != EINVAL) ReportIoFailure(err);
+  return synced != 0 && err != EINVAL ? err : 0;
+}
+
+int64_t Nanoseconds(const timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 void RemoveTreeAt(int parent, const char* name) {
@@ -61,6 +48,16 @@ void RemoveTreeAt(int parent, const char* name) {
   ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 }  // namespace
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 bool IsExecutableFile(const std::string& path) {
   return KindOf(path) == FileKind::Regular && ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
@@ -119,6 +116,12 @@ std::string LinkTarget(const std::string& path) {
   return target;
 }
 
+bool SamePlace(const std::string& a, const std::string& b) {
+  const std::string first = LinkTarget(a), second = LinkTarget(b);
+  return SameFile(first, second) ||
+         (BaseOf(first) == BaseOf(second) && SameFile(DirectoryOf(first), DirectoryOf(second)));
+}
+
 bool CanWrite(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -126,38 +129,13 @@ bool CanWrite(const std::string& path) {
   return true;
 }
 
-bool TryMakeTemporaryBeside(const std::string& path, std::string& temporary) {
-  std::string pattern = DirectoryOf(path) + "/." + BaseOf(path) + ".XXXXXX";
-  int fd = ::mkostemp(&pattern[0], O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    }
-    ::fchmod(fd, old.st_mode & 07777);
-  } else {
-    ::fchmod(fd, NewFileMode());
-  }
-  ::close(fd);
-  temporary = pattern;
-  return true;
-}
-
 void ReplaceFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    ReportIoFailure(errno);
-    return;
-  }
-  SyncDirectory(DirectoryOf(to));
+  if (int err = TryReplaceFile(from, to)) ReportIoFailure(err);
 }
 
-std::string MakeUniqueDirectory(const std::string& prefix) {
-  std::string pattern = prefix + "XXXXXX";
-  if (!::mkdtemp(&pattern[0])) {
-    ReportIoFailure(errno);
-    return std::string();
-  }
-  return CurrentDirectory() + "/" + pattern;
+int TryReplaceFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+  return TrySyncDirectory(DirectoryOf(to));
 }
 
 void MakeDirectory(const std::string& path) {
@@ -184,6 +162,27 @@ bool TryIdentify(const std::string& path, FileIdentity& identity) {
   identity.Device = static_cast<uint64_t>(st.st_dev);
   identity.Inode = static_cast<uint64_t>(st.st_ino);
   return true;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool TryStamp(const std::string& path, FileStamp& stamp) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  stamp = StampOf(st);
+  return true;
+}
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp stamp;
+  stamp.Device = static_cast<uint64_t>(st.st_dev);
+  stamp.Inode = static_cast<uint64_t>(st.st_ino);
+  stamp.Size = static_cast<int64_t>(st.st_size);
+  stamp.ModifiedNs = Nanoseconds(st.st_mtim);
+  stamp.ChangedNs = Nanoseconds(st.st_ctim);
+  return stamp;
 }
 
 }  // namespace platform

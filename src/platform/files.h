@@ -4,6 +4,10 @@
 
 namespace platform {
 
+// The directory part of a path ("." when it has none) and its last component.
+std::string DirectoryOf(const std::string& path);
+std::string BaseOf(const std::string& path);
+
 // True when the name leads to a regular file that this process may execute:
 // what exec can run, as execvp takes it from PATH (a directory or a file
 // without execute permission is passed over there).
@@ -39,23 +43,16 @@ FileKind KindOf(const std::string& path);
 // from the link's directory), also when the last one leads nowhere yet.
 std::string LinkTarget(const std::string& path);
 
+// True when both names lead to the same file, whether or not it exists yet:
+// links followed, the same directory and the same name in it.
+bool SamePlace(const std::string& a, const std::string& b);
+
 // True when the existing file can be opened for writing; it is not changed.
 bool CanWrite(const std::string& path);
-
-// Creates an empty file with a unique name ("." + the base name + "." and six
-// characters) in the directory of `path`, with the permissions (and, where it
-// can, the owner) of `path` when that exists, else those a new file gets. False
-// when it cannot be created.
-bool TryMakeTemporaryBeside(const std::string& path, std::string& temporary);
 
 // Renames `from` over `to` in one step and flushes the directory of `to` to
 // disk; a failure goes to the I/O failure hook.
 void ReplaceFile(const std::string& from, const std::string& to);
-
-// Creates a directory with a unique name (`prefix` and six characters) in the
-// current directory and gives its full path; a failure goes to the I/O failure
-// hook.
-std::string MakeUniqueDirectory(const std::string& prefix);
 
 // Creates a directory that only this user can enter; a failure goes to the
 // I/O failure hook.
@@ -76,5 +73,25 @@ struct FileIdentity {
 };
 // The identity of what the name leads to; false when nothing is there.
 bool TryIdentify(const std::string& path, FileIdentity& identity);
+
+// What tells whether a file is still the one seen before: its identity, size,
+// and its modification and status-change times to the nanosecond.
+struct FileStamp {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedNs = 0;
+  int64_t ChangedNs = 0;
+  bool operator==(const FileStamp& other) const {
+    return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+           ModifiedNs == other.ModifiedNs && ChangedNs == other.ChangedNs;
+  }
+};
+// The stamp of what the name leads to; false when nothing is there.
+bool TryStamp(const std::string& path, FileStamp& stamp);
+
+// Renames `from` over `to` in one step and flushes the directory of `to` to
+// disk; 0, or the errno value of what failed.
+int TryReplaceFile(const std::string& from, const std::string& to);
 
 }  // namespace platform

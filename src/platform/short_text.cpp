@@ -40,12 +40,25 @@ std::string ValueAfterEquals(const std::string& line) {
   return line.substr(start);
 }
 
+bool IsC1ControlAt(const std::string& text, std::size_t at) {
+  if (at + 1 >= text.size() || static_cast<unsigned char>(text[at]) != 0xC2) return false;
+  const unsigned char second = static_cast<unsigned char>(text[at + 1]);
+  return second >= 0x80 && second <= 0x9F;
+}
+
 bool IsControlCharacter(char c) { return static_cast<unsigned char>(c) < ' ' || c == '\x7f'; }
 
-std::string Printable(std::string name) {
-  for (char& c : name)
-    if (IsControlCharacter(c)) c = '?';
-  return name;
+std::string Printable(const std::string& name) {
+  std::string shown;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (IsC1ControlAt(name, at)) {
+      shown += '?';
+      ++at;  // its second byte
+    } else {
+      shown += IsControlCharacter(name[at]) ? '?' : name[at];
+    }
+  }
+  return shown;
 }
 
 }  // namespace platform

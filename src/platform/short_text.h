@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -21,9 +22,14 @@ std::string RightAligned(long long value, long width);
 // A control character: below 32, or 127 (DEL).
 bool IsControlCharacter(char c);
 
-// A name as the log and the screen show it: every control character as "?", so
-// that none reaches a terminal.
-std::string Printable(std::string name);
+// True when a C1 control character (U+0080 to U+009F, such as U+009B, the
+// one-character CSI) begins at `at` in its UTF-8 form: C2 and 80 to 9F.
+bool IsC1ControlAt(const std::string& text, std::size_t at);
+
+// A name as the log and the screen show it: every control character as "?",
+// a C1 control in UTF-8 too (one "?" for its two bytes), so that none reaches
+// a terminal.
+std::string Printable(const std::string& name);
 
 // A blank or a tab: what separates the words of a configuration line.
 bool IsBlankOrTab(char c);

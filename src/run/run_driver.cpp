@@ -9,11 +9,15 @@
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "console/screen.h"
+#include "harvest/description_cache.h"
 #include "harvest/directory_walk.h"
+#include "outputs/output_writing.h"
 #include "platform/clock.h"
+#include "platform/directory_lock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
+#include "platform/temporaries.h"
 #include "run/archiver_discovery.h"
 #include "settings/configuration.h"
 #include "settings/help_screen.h"
@@ -26,6 +30,10 @@ namespace {
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int kFinalPause = 2000;
 constexpr const char* kWorkDirectoryPrefix = "tarvell.";
+constexpr const char* kPrivateCatalogueName = "catalogue";
+// The private files of outputs that go to a device or a FIFO.
+constexpr const char* kPrivateOutputNames[state::kOutputKinds] = {"list.txt", "page.html", "data.json", "new.lst"};
+constexpr const char* kWaitingForTheOtherRun = "waiting for the run in this directory to end";
 
 int32_t SecondsSinceMidnight(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
 
@@ -37,27 +45,46 @@ int32_t ClockSeconds() {
 // A number of the statistics line, right-aligned in four columns.
 std::string Count(long value) { return platform::RightAligned(value, 4); }
 
+// One run at a time in a working directory, before anything in it is touched:
+// a second run waits for the first to end, and says so once on the screen (in
+// the log, which is not open yet, once it is). A break while it waits ends it,
+// with nothing changed. True when it waited, with the time it began to.
+bool TakeWorkingDirectory(platform::ClockReading& waitBegan) {
+  bool waited = false;
+  platform::LockCurrentDirectory([&] {
+    waited = true;
+    waitBegan = platform::ReadClock();
+    console::ShowPlainLine(kWaitingForTheOtherRun);
+  });
+  if (waited) console::ClearScreen();
+  return waited;
+}
+
 void OpenRunLog() {
   if (console::TryOpenRunLog()) return;
   console::Halt(console::ExitCode::RunLogNotOpenable,
                 {"", "Tarvell.log can't be created or opened - program halted!"}, {});
 }
 
-void WriteRunHeader() {
+// `waitBegan`: when the run began to wait for another one; null when it did not.
+void WriteRunHeader(const platform::ClockReading* waitBegan) {
   console::WriteBare("");
   console::LogStamp(console::StampKind::DayLine);
   console::WriteStamped(console::VersionBanner);
+  if (waitBegan) console::WriteTimedAt(*waitBegan, kWaitingForTheOtherRun);
   console::WriteTimed("begin of run...");
 }
 
 // The catalogue must not be one of the files the run reads or keeps: creating it
 // would empty the configuration or the log, and the line store, created later,
-// would empty it. file_id.diz is refused too, as the name the archivers write
-// (they write it only in their work directory, never beside the list).
+// would empty it, and the description cache replaces itself. file_id.diz is
+// refused too, as the name the archivers write (they write it only in their
+// work directory, never beside the list).
 bool NamesARunFile(const std::string& name) {
   return platform::SameFile(name, state::ConfigFileName) || platform::SameFile(name, state::RunLogName) ||
          platform::NamesWorkFile(name, state::LineStoreName) ||
-         platform::NamesWorkFile(name, state::DescriptionFileName);
+         platform::NamesWorkFile(name, state::DescriptionFileName) ||
+         platform::NamesWorkFile(name, state::DescriptionCacheName);
 }
 
 [[noreturn]] void RefuseCatalogue(const std::string& name) {
@@ -68,36 +95,91 @@ bool NamesARunFile(const std::string& name) {
 
 // The list is written under a temporary name beside the one it replaces (the
 // target of a link), so that the last good list stays until the new one is
-// whole. A FILE that is no regular file (a device, a FIFO) is written directly.
-// Either way a list that cannot be written is refused here, before the harvest.
+// whole; the temporary lists that killed runs left there go first. A FILE that
+// is no regular file (a device, a FIFO) cannot be read back: the run works on a
+// private copy in its work directory and writes the finished list into FILE at
+// the end. Either way a list that cannot be written is refused here, before the
+// harvest; so is a FIFO that nobody reads, which would hold the run for ever.
 void CreateCatalogue() {
   const std::string& name = state::Settings.OutputFile;
   if (NamesARunFile(name)) RefuseCatalogue(name);
-  const std::string target = platform::LinkTarget(name);
-  const platform::FileKind kind = platform::KindOf(target);
-  if (kind == platform::FileKind::Regular || kind == platform::FileKind::Missing) {
+  if (platform::KindOf(name) == platform::FileKind::Other) {
+    if (!state::CatalogueOutput.TryOpen(name)) RefuseCatalogue(name);
+    state::CatalogueFileName = state::ArchiverWork.Directory + "/" + kPrivateCatalogueName;
+  } else {
+    const std::string target = platform::LinkTarget(name);
+    const platform::FileKind kind = platform::KindOf(target);
+    if (kind != platform::FileKind::Regular && kind != platform::FileKind::Missing) RefuseCatalogue(name);
     if (kind == platform::FileKind::Regular && !platform::CanWrite(target)) RefuseCatalogue(name);
+    platform::RemoveAbandonedTemporaries(target);
     std::string temporary;
     if (!platform::TryMakeTemporaryBeside(target, temporary)) RefuseCatalogue(name);
     state::CatalogueFileName = temporary;
     state::CatalogueTarget = target;
-  } else {
-    state::CatalogueFileName = name;
   }
   if (!state::CatalogueFile.TryCreate(state::CatalogueFileName)) RefuseCatalogue(name);
 }
 
-// The archivers' private directory, in the working directory.
+// The outputs beside the list, each placed as the list is and refused as it
+// is, before the harvest; nor may one be the list or another output. Their
+// entries are kept from the harvest on only when one of them is written.
+void PrepareOutputs() {
+  const state::SettingsRecord& s = state::Settings;
+  const std::string* names[state::kOutputKinds] = {&s.Utf8File, &s.HtmlFile, &s.JsonFile, &s.NewFile};
+  for (int kind = 0; kind < state::kOutputKinds; ++kind) {
+    const std::string& name = *names[kind];
+    if (name.empty()) continue;
+    if (NamesARunFile(name) || platform::SamePlace(name, s.OutputFile)) RefuseCatalogue(name);
+    for (int earlier = 0; earlier < kind; ++earlier)
+      if (!names[earlier]->empty() && platform::SamePlace(name, *names[earlier])) RefuseCatalogue(name);
+    state::OutputFileRecord& output = state::OutputFiles[kind];
+    output.Name = name;
+    if (platform::KindOf(name) == platform::FileKind::Other) {
+      if (!output.Device.TryOpen(name)) RefuseCatalogue(name);
+      output.FileName = state::ArchiverWork.Directory + "/" + kPrivateOutputNames[kind];
+    } else {
+      const std::string target = platform::LinkTarget(name);
+      const platform::FileKind targetKind = platform::KindOf(target);
+      if (targetKind != platform::FileKind::Regular && targetKind != platform::FileKind::Missing)
+        RefuseCatalogue(name);
+      if (targetKind == platform::FileKind::Regular && !platform::CanWrite(target)) RefuseCatalogue(name);
+      platform::RemoveAbandonedTemporaries(target);
+      if (!platform::TryMakeTemporaryBeside(target, output.FileName)) RefuseCatalogue(name);
+      output.Target = target;
+    }
+    state::KeepListedEntries = true;
+  }
+}
+
+// The archivers' private directory, in the working directory; the ones that
+// killed runs left there go first.
 void MakeWorkDirectory() {
   state::RunDirectory = platform::CurrentDirectory();
+  platform::RemoveAbandonedDirectories(kWorkDirectoryPrefix);
   state::ArchiverWork.Directory = platform::MakeUniqueDirectory(kWorkDirectoryPrefix);
 }
 
-// The complete list, on the disk, takes the place of the last one in one step.
+// The complete list, on the disk, takes the place of the last one in one step;
+// a FILE that is no regular file gets it written into it. Then each output
+// beside the list, in the same way.
 void CommitCatalogue() {
-  if (state::CatalogueTarget.empty()) return;
-  platform::ReplaceFile(state::CatalogueFileName, state::CatalogueTarget);
-  state::CatalogueTarget.clear();
+  if (state::CatalogueOutput.IsOpen()) {
+    state::CatalogueOutput.WriteContentsOf(state::CatalogueFileName);
+    state::CatalogueOutput.Close();
+  }
+  if (!state::CatalogueTarget.empty()) {
+    platform::ReplaceFile(state::CatalogueFileName, state::CatalogueTarget);
+    state::CatalogueTarget.clear();
+  }
+  for (state::OutputFileRecord& output : state::OutputFiles) {
+    if (output.Device.IsOpen()) {
+      output.Device.WriteContentsOf(output.FileName);
+      output.Device.Close();
+    }
+    if (output.Target.empty()) continue;
+    platform::ReplaceFile(output.FileName, output.Target);
+    output.Target.clear();
+  }
 }
 
 [[noreturn]] void EndOfRun() {
@@ -108,8 +190,11 @@ void CommitCatalogue() {
 
   int32_t elapsed = ElapsedSeconds(state::StartSeconds, ClockSeconds());
   console::ShowRunningTime(RunningTimeLine(elapsed, state::EntryCount));
-  // The last break check is behind: from here on the run ends with 0.
+  // The last break check is behind: from here on the run ends with 0, unless
+  // a device or FIFO cannot take the whole list (or its reader is too slow for
+  // the one who stops the run).
   CommitCatalogue();
+  harvest::KeepDescriptionCache();
   console::Pause(kFinalPause);
 
   console::WriteTimed("end of run!");
@@ -149,18 +234,24 @@ void RunDriver(int argc, char** argv) {
   if (settings::WantsVersion()) settings::ShowVersion();
   state::ResetRunState();
   console::ArmExitHandler();
-  state::StartSeconds = ClockSeconds();
   console::ClearScreen();
+  platform::ClockReading waitBegan;
+  const bool waited = TakeWorkingDirectory(waitBegan);
+  state::StartClock = platform::ReadClock();
+  state::StartSeconds = SecondsSinceMidnight(state::StartClock.Hour, state::StartClock.Minute, state::StartClock.Second);
+  state::StartTime = platform::WallClockNanoseconds();
 
   OpenRunLog();
-  WriteRunHeader();
+  WriteRunHeader(waited ? &waitBegan : nullptr);
   if (settings::WantsHelp()) settings::ShowHelp();
 
   DiscoverArchivers();
   settings::ReadConfiguration();
   settings::ReadWorkerCount();
-  CreateCatalogue();
   MakeWorkDirectory();
+  CreateCatalogue();
+  harvest::OpenDescriptionCache();
+  PrepareOutputs();
   state::ConfigFile.OpenRead(state::ConfigFileName);
   console::DrawScreenHeader();
 
@@ -168,6 +259,7 @@ void RunDriver(int argc, char** argv) {
   catalogue::BuildEntryIndex();
   catalogue::SortEntryIndex();
   catalogue::WriteSortedCatalogue();
+  outputs::WriteOutputs();
   EndOfRun();
 }
 

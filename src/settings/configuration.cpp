@@ -2,10 +2,12 @@
 
 #include "console/exit_handler.h"
 #include "console/run_log.h"
+#include "harvest/dir_line.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
 #include "state/config_file.h"
+#include "state/description_cache.h"
 #include "state/description_file.h"
 #include "state/entry_index.h"
 
@@ -27,6 +29,8 @@ constexpr const char* kInvalidParameterStart = "First parameter \"";
 constexpr const char* kInvalidParameterEnd = "\" is invalid - Program halted!";
 constexpr const char* kConfigNotOpenedStart = "Config file ";
 constexpr const char* kConfigNotOpenedEnd = " not found or unable to open - Program halted!";
+constexpr const char* kInvalidDirLine = "line \"Dir\" value is invalid - program halted!";
+constexpr const char* kInvalidLineLabel = "invalid line: ";
 constexpr const char* kConfigNotOpenedLog = "Config file not found or unable to open - Program halted!";
 
 const char* const kValidationMessages[] = {
@@ -45,8 +49,14 @@ const char* const kValidationMessages[] = {
     "line \"AllTypes\" value is invalid - program halted!",
     "line \"MoreDesc\" value is invalid - program halted!",
     "line \"MaxFiles\" value is invalid - program halted!",
+    "line \"Cache\" value is invalid - program halted!",
+    "line \"Utf8File\" value is invalid - program halted!",
+    "line \"HtmlFile\" value is invalid - program halted!",
+    "line \"JsonFile\" value is invalid - program halted!",
+    "line \"NewDays\" not found or value is invalid - program halted!",
+    "line \"NewFile\" not found or value is invalid - program halted!",
 };
-constexpr int kLastRule = 14;
+constexpr int kLastRule = sizeof kValidationMessages / sizeof kValidationMessages[0] - 1;
 
 // Blanks and tabs removed wherever they stand.
 std::string RemoveBlanks(const std::string& text) {
@@ -73,11 +83,15 @@ bool HoldsControlCharacter(const std::string& value) {
   return false;
 }
 
+// A DIR line holding a control character other than a tab: in its path or
+// code it would reach the code column of every entry, the log and the screen.
+bool IsInvalidDirLine(const std::string& line) { return harvest::IsDirLine(line) && HoldsControlCharacter(line); }
+
 char FirstCharacter(const std::string& text) { return text.empty() ? 0 : text[0]; }
 
 bool IsYesNo(char c) { return c == 'Y' || c == 'N'; }
 
-// An optional key that is absent (0) counts as N; present, it must be Y or N.
+// An optional key that is absent (0) takes its default; present, it must be Y or N.
 bool IsOptionalYesNo(char c) { return c == 0 || IsYesNo(c); }
 
 // The first character of an optional key's value; '?' (invalid) for a value
@@ -119,7 +133,8 @@ bool ParseWholeNumber(const std::string& text, long& value) {
 
 bool NamesAWorkFile(const std::string& name) {
   return platform::NamesWorkFile(name, state::LineStoreName) ||
-         platform::NamesWorkFile(name, state::DescriptionFileName);
+         platform::NamesWorkFile(name, state::DescriptionFileName) ||
+         platform::NamesWorkFile(name, state::DescriptionCacheName);
 }
 }  // namespace
 
@@ -145,7 +160,24 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
     s.OutputFile = invalid ? std::string() : RemoveBlanks(value).substr(0, kOutputFileCapacity);
   } else if (key == "SORT") {
     s.SortMode = invalid ? std::string() : RemoveBlanks(value.substr(0, 3));
+  } else if (key == "NEWDAYS") {
+    long number = 0;
+    s.NewDays = !invalid && ParseWholeNumber(RemoveBlanks(value), number) && number >= 1 && number <= state::kMostNewDays
+                    ? static_cast<int32_t>(number)
+                    : -1;
   }
+  // The further outputs: a value with a control character is kept, for the
+  // validation to refuse; an empty one writes nothing.
+  struct OutputKey {
+    const char* key;
+    std::string SettingsRecord::*field;
+  };
+  static const OutputKey kOutputKeys[] = {{"UTF8FILE", &SettingsRecord::Utf8File},
+                                          {"HTMLFILE", &SettingsRecord::HtmlFile},
+                                          {"JSONFILE", &SettingsRecord::JsonFile},
+                                          {"NEWFILE", &SettingsRecord::NewFile}};
+  for (const OutputKey& k : kOutputKeys)
+    if (key == k.key) s.*(k.field) = RemoveBlanks(value).substr(0, kOutputFileCapacity);
   struct YesNoKey {
     const char* key;
     char SettingsRecord::*field;
@@ -165,6 +197,7 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
                      ? static_cast<int32_t>(number)
                      : 0;
   }
+  if (key == "CACHE") s.Cache = OptionalYesNo(value, invalid);
 }
 
 void PadTextValues(SettingsRecord& s) {
@@ -190,6 +223,12 @@ int FirstFailedRule(const SettingsRecord& s) {
   if (!IsOptionalYesNo(s.AllTypes)) return 12;
   if (!IsOptionalYesNo(s.MoreDesc)) return 13;
   if (s.MaxFiles == 0) return 14;
+  if (!IsOptionalYesNo(s.Cache)) return 15;
+  if (HoldsControlCharacter(s.Utf8File)) return 16;
+  if (HoldsControlCharacter(s.HtmlFile)) return 17;
+  if (HoldsControlCharacter(s.JsonFile)) return 18;
+  if (s.NewDays < 0 || (s.NewDays == 0 && !s.NewFile.empty())) return 19;
+  if (HoldsControlCharacter(s.NewFile) || (s.NewDays > 0 && s.NewFile.empty())) return 20;
   return 0;
 }
 
@@ -213,8 +252,14 @@ void ReadConfiguration() {
                    kConfigNotOpenedStart + state::ConfigFileName + kConfigNotOpenedEnd},
                   {console::Stamped(kConfigNotOpenedLog)});
   }
-  while (!state::ConfigFile.AtEnd())
-    ApplyConfigurationLine(state::ConfigFile.ReadLine(kConfigLineCapacity), state::Settings);
+  // Each line is read as the walk reads a DIR line, and its first 82
+  // characters are the configuration line.
+  std::string invalidDirLine;
+  while (!state::ConfigFile.AtEnd()) {
+    const std::string line = state::ConfigFile.ReadLine(harvest::kDirLineCapacity);
+    ApplyConfigurationLine(line.substr(0, kConfigLineCapacity), state::Settings);
+    if (invalidDirLine.empty() && IsInvalidDirLine(line)) invalidDirLine = line;
+  }
   state::ConfigFile.Close();
   PadTextValues(state::Settings);
 
@@ -222,6 +267,11 @@ void ReadConfiguration() {
   if (int rule = FirstFailedRule(state::Settings)) {
     console::Halt(console::ExitCode::InvalidConfiguration, {"", ValidationMessage(rule)},
                   {console::Stamped(ValidationMessage(rule))});
+  }
+  if (!invalidDirLine.empty()) {
+    const std::string shown = kInvalidLineLabel + platform::Printable(invalidDirLine);
+    console::Halt(console::ExitCode::InvalidConfiguration, {"", kInvalidDirLine, shown},
+                  {console::Stamped(kInvalidDirLine), console::Stamped(shown)});
   }
 }
 

@@ -23,7 +23,8 @@ void ApplyConfigurationLine(const std::string& line, state::SettingsRecord& sett
 // stand anywhere in the file.
 void PadTextValues(state::SettingsRecord& settings);
 
-// The number (1 to 14) of the first validation rule that fails, or 0.
+// The number of the first validation rule that fails (1 to 11 for the eleven
+// keys, then the optional ones), or 0.
 int FirstFailedRule(const state::SettingsRecord& settings);
 const char* ValidationMessage(int rule);
 

@@ -25,6 +25,7 @@ struct IndexEntry {
   std::string NameKey;      // the whole name, compared byte by byte
   int32_t FirstRecord = 0;  // the entry's first line: its long-name line or its entry line
   int32_t LastRecord = 0;   // the entry's last line
+  int32_t Number = 0;       // its place in the unsorted catalogue, from 1
 };
 
 // The entry index: slots 1 to EntryCount, one for each entry, added as index

@@ -80,4 +80,27 @@ TEST(MemberChoice, TakesTheDescriptionWhereFileAreasKeepIt) {
   }
 }
 
+TEST(MemberChoice, FileIdAnsWhenAskedForAndNoFileIdDiz) {
+  struct Case {
+    const char* label;
+    std::vector<ListedMember> members;
+    int plain, ansi;  // chosen without and with FILE_ID.ANS asked for
+  } cases[] = {
+      {"only FILE_ID.ANS", {File("README"), File("FILE_ID.ANS")}, -1, 1},
+      {"in any letter case", {File("file_id.ans")}, -1, 0},
+      {"file_id.diz wins", {File("FILE_ID.ANS"), File("FILE_ID.DIZ")}, 1, 1},
+      {"DESC.SDI wins", {File("FILE_ID.ANS"), File("DESC.SDI")}, 1, 1},
+      {"a wrapped file_id.diz wins", {File("G/FILE_ID.ANS"), File("G/FILE_ID.DIZ")}, 1, 1},
+      {"wrapped", {Directory("G/"), File("G/FILE_ID.ANS")}, -1, 1},
+      {"twice", {File("FILE_ID.ANS"), File("file_id.ans")}, -1, -1},
+      {"climbing", {File("../FILE_ID.ANS")}, -1, -1},
+  };
+  for (const Case& c : cases) {
+    const auto plain = ChooseMember(c.members);
+    const auto ansi = ChooseMember(c.members, true);
+    EXPECT_EQ(plain ? static_cast<int>(*plain) : -1, c.plain) << c.label;
+    EXPECT_EQ(ansi ? static_cast<int>(*ansi) : -1, c.ansi) << c.label;
+  }
+}
+
 }  // namespace

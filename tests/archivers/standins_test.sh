@@ -19,7 +19,7 @@ A=$(cd "${1:-$here/../../build/standins}" && pwd) || exit 1
 # Tools needed to make the archives and to run the stand-ins under.
 missing=
 for pair in zip:zip unzip:unzip unzipsfx:unzip arj:arj lhasa:lhasa jlha:jlha-utils \
-	7z:p7zip-full python3:python3; do
+	7z:p7zip-full python3:python3 bsdtar:libarchive-tools gcab:gcab; do
 	command -v "${pair%%:*}" >/dev/null 2>&1 || missing="$missing ${pair#*:}"
 done
 if [ -n "$missing" ]; then
@@ -59,6 +59,7 @@ dz D_X 'x\r\n'
 dz D_SDI 'DESC.SDI of a file area\r\n'
 dz D_IMP 'IMPLODED FILE_ID.DIZ\r\nfrom an early-1990s PKZIP\r\n'
 dz D_LZ4 'stored by LArc\r\n'
+dz D_ANS '\033[1;33mANSI FILE_ID\033[0m\r\n'
 dz D_LZ5 'packed by LArc\r\nwith its method -lz5-\r\n'
 head -c 1048576 /dev/zero | tr '\0' 'M' >"$W/D_MAX"
 head -c 1048577 /dev/zero | tr '\0' 'O' >"$W/D_OVER"
@@ -287,6 +288,73 @@ lz5 = open(w + '/D_LZ5', 'rb').read()
 lzh('LZ5.LZH', level0(b'FILE_ID.DIZ', lz5, b'-lz5-', lz5_literals(lz5)))
 lzh('LZ5CLIMB.LZH', level0(b'..\\FILE_ID.DIZ', lz5, b'-lz5-', lz5_literals(lz5)))
 EOF
+# ---- RAR, 7Z, CAB and TAR files (xdiz). RAR cannot be made here: the RAR 4,
+# RAR 5 and RAR self-extractor archives of libarchive's test suite, made by the
+# real rar, get a member renamed to a description name.
+FX=$here/../fixtures/libarchive
+rar() { python3 "$FX/rename_member.py" "$FX/$1.uu" "$2" "$3" "$SRC/$4"; }
+rar test_read_format_rar.rar test.txt FILE_ID.DIZ UP.RAR
+rar test_read_format_rar.rar test.txt "" NODIZ.RAR
+rar test_read_format_rar5_stored.rar helloworld.txt file_id.diz LOW5.RAR
+rar test_read_format_rar_sfx.exe test.txt FILE_ID.DIZ RARSFX.EXE
+printf 'test text document\r\n' >"$W/D_RAR"
+printf 'hello libarchive test suite!\n' >"$W/D_RAR5"
+printf 'test text file\r\n' >"$W/D_RARSFX"
+python3 "$FX/rename_member.py" "$FX/test_read_format_7zip_encryption_header.7z.uu" x "" "$SRC/CRYPTHDR.7Z"
+sevenz() { out=$1; shift; (cd "$ST" && 7z a -bd -bso0 -bse0 "$@" "$SRC/$out" .) && clear_stage; }
+tarit() { out=$1; opt=$2; shift 2; (cd "$ST" && bsdtar $opt -cf "$SRC/$out" "$@") && clear_stage; }
+put FILE_ID.DIZ D_UP; put README.TXT README; sevenz UP.7Z
+put README.TXT README; sevenz NODIZ.7Z
+put GAME/FILE_ID.DIZ D_SUB; put GAME/README.TXT README; sevenz WRAP.7Z
+put FILE_ID.DIZ D_UP; put README.TXT README; sevenz ARM64.7Z -mf=ARM64
+put FILE_ID.DIZ D_UP; sevenz SFX7Z.EXE -sfx
+put FILE_ID.DIZ D_UP; (cd "$ST" && gcab -c "$SRC/UP.CAB" FILE_ID.DIZ); clear_stage
+put README.TXT README; (cd "$ST" && gcab -c "$SRC/NODIZ.CAB" README.TXT); clear_stage
+for t in TAR: TGZ:-z TAR.GZ:-z TBZ:-j TBZ2:-j TAR.BZ2:-j TXZ:-J TAR.XZ:-J TZST:--zstd TAR.ZST:--zstd; do
+	put README.TXT README; put FILE_ID.DIZ D_UP; tarit "UP.${t%%:*}" "${t#*:}" README.TXT FILE_ID.DIZ
+done
+put file_id.diz D_LOW; tarit low.tar.gz -z file_id.diz
+put README.TXT README; tarit NODIZ.TGZ -z README.TXT
+put GAME/FILE_ID.DIZ D_SUB; put GAME/README.TXT README; tarit WRAP.TGZ -z GAME
+put FILE_ID.DIZ D_ANS; tarit ANS.TGZ -z FILE_ID.DIZ
+put FILE_ID.ANS D_ANS; put README.TXT README; tarit ANSONLY.TGZ -z FILE_ID.ANS README.TXT
+put FILE_ID.ANS D_ANS; put FILE_ID.DIZ D_UP; tarit ANSTOO.TGZ -z FILE_ID.ANS FILE_ID.DIZ
+ln -s /etc/passwd "$ST/FILE_ID.DIZ"; tarit SYMLINK.TGZ -z FILE_ID.DIZ
+put FILE_ID.DIZ D_BIG; tarit BIG.TGZ -z FILE_ID.DIZ
+cp "$SRC/UP.7Z" "$SRC/\$(touch PWNED).7Z"
+for n in -DASH.TGZ 'Q?.TGZ'; do cp "$SRC/UP.TGZ" "$SRC/$n"; done
+py <<'EOF'
+import gzip, os, sys, tarfile
+src, w = sys.argv[1], sys.argv[2]
+up = open(w + '/D_UP', 'rb').read()
+def member(name, data, kind=tarfile.REGTYPE, link=''):
+    info = tarfile.TarInfo(name)
+    info.size, info.type, info.linkname, info.mtime = len(data), kind, link, 800000000
+    return info.tobuf(tarfile.GNU_FORMAT) + data + b'\0' * (-len(data) % 512)
+end = b'\0' * 1024
+def tgz(name, *parts):
+    open(src + '/' + name, 'wb').write(gzip.compress(b''.join(parts) + end, mtime=0))
+tgz('CLIMB.TGZ', member('../FILE_ID.DIZ', up))
+tgz('ABSOLUTE.TGZ', member('/FILE_ID.DIZ', up))
+tgz('HARDLINK.TGZ', member('README.TXT', b'r'), member('FILE_ID.DIZ', b'', tarfile.LNKTYPE, 'README.TXT'))
+# Read in order, a TAR ends at its first top-level file_id.diz: a second one,
+# or a broken rest, is never reached.
+tgz('TWICE.TGZ', member('FILE_ID.DIZ', up), member('FILE_ID.DIZ', b'second\r\n'))
+whole = gzip.compress(member('FILE_ID.DIZ', up) + member('DATA.BIN', os.urandom(200000)) + end, mtime=0)
+open(src + '/BROKEN.TGZ', 'wb').write(whole[:len(whole) // 2])
+# Data before the description, as gzip members of 1 MiB each (made in no
+# time): 200 MiB lie past the read limit of the unpacked data, so nothing is
+# taken and the reading stops there; 8 MiB lie within it.
+mib = gzip.compress(b'\0' * (1 << 20), mtime=0)
+for name, mibs in (('HUGE.TGZ', 200), ('LONG.TGZ', 8)):
+    with open(src + '/' + name, 'wb') as f:
+        info = tarfile.TarInfo('DATA.BIN')
+        info.size = mibs << 20
+        f.write(gzip.compress(info.tobuf(tarfile.GNU_FORMAT), mtime=0))
+        for _ in range(mibs):
+            f.write(mib)
+        f.write(gzip.compress(member('FILE_ID.DIZ', up) + end, mtime=0))
+EOF
 # A FIFO with no writer where an archive should be: refused at once.
 mkfifo "$SRC/FIFO.EXE" || exit 1
 SRCLIST=$(ls -A "$SRC")
@@ -365,6 +433,8 @@ table() {
 		pkunzip) run "$2" "$A/pkunzip" "$SRC/$arc" file_id.diz ;;
 		arj) run "$2" "$A/arj" e -he -y "$SRC/$arc" file_id.diz ;;
 		lha) run "$2" "$A/lha" e "$SRC/$arc" file_id.diz ;;
+		xdiz) run "$2" "$A/xdiz" "$SRC/$arc" file_id.diz ;;
+		xdiz-ans) run "$2" "$A/xdiz" "$SRC/$arc" file_id.diz file_id.ans ;;
 		esac
 		check "$1 [$2, $3] $arc" "$want"
 	done
@@ -485,6 +555,52 @@ D_UP a;b.LHA
 D_UP Q?.LZH
 D_UP -DASH.LZH'
 
+xdiz_cases='D_RAR UP.RAR
+D_RAR5 LOW5.RAR
+D_RARSFX RARSFX.EXE
+D_UP UP.7Z
+D_SUB WRAP.7Z
++D_UP ARM64.7Z
+D_UP SFX7Z.EXE
+D_UP UP.CAB
+D_UP UP.TAR
+D_UP UP.TGZ
+D_UP UP.TAR.GZ
+D_UP UP.TBZ
+D_UP UP.TBZ2
+D_UP UP.TAR.BZ2
+D_UP UP.TXZ
+D_UP UP.TAR.XZ
+D_UP UP.TZST
+D_UP UP.TAR.ZST
+D_LOW low.tar.gz
+D_SUB WRAP.TGZ
+D_UP TWICE.TGZ
+D_UP BROKEN.TGZ
+D_UP LONG.TGZ
+D_ANS ANS.TGZ
+D_UP ANSTOO.TGZ
+- ANSONLY.TGZ
+- HUGE.TGZ
+- NODIZ.RAR
+- NODIZ.7Z
+- NODIZ.CAB
+- NODIZ.TGZ
+- CRYPTHDR.7Z
+- SYMLINK.TGZ
+- HARDLINK.TGZ
+- CLIMB.TGZ
+- ABSOLUTE.TGZ
+- BIG.TGZ
+- TOOL.EXE
+- NOTES.TXT
+- UP.ZIP
+- SFX.EXE
+- UP.LZH
+D_UP $(touch PWNED).7Z
+D_UP -DASH.TGZ
+D_UP Q?.TGZ'
+
 # pkunzip and lha read in-process (the tool set then matters only for what
 # libarchive cannot read) and take each real archiver's road; arj has only
 # the latter.
@@ -505,6 +621,19 @@ $lzh_cases
 EOF
 	done
 done
+
+# xdiz reads in-process; 7z only where libarchive knows the type but cannot
+# decode it. Named after file_id.diz, file_id.ans lets FILE_ID.ANS count.
+for ts in 7z none; do table xdiz $ts lib <<EOF
+$xdiz_cases
+EOF
+done
+table xdiz-ans none lib <<EOF
+D_ANS ANSONLY.TGZ
+D_UP ANSTOO.TGZ
+D_UP UP.TGZ
+- NODIZ.TGZ
+EOF
 
 # Archives that only some real archiver reads. lhasa lists ../FILE_ID.DIZ
 # as FILE_ID.DIZ, so the paths it lists are checked with libarchive's header
@@ -621,6 +750,9 @@ arj with an unknown option	arj e -r "$SRC/UP.ARJ" file_id.diz
 arj with too many names	arj e -y "$SRC/UP.ARJ" file_id.diz README.TXT
 lha with an unknown command	lha a "$SRC/UP.LZH" file_id.diz
 lha with no archive	lha e
+xdiz without a member name	xdiz "$SRC/UP.7Z"
+xdiz asked for file_id.ans alone	xdiz "$SRC/UP.7Z" file_id.ans
+xdiz with a switch	xdiz e "$SRC/UP.7Z" file_id.diz
 EOF
 
 # attrib: -r makes a file writable, +r read-only; links, missing files, any

@@ -1,12 +1,13 @@
 // End-to-end: the stand-ins confine the real archivers they fall back to. A
-// scripted arj first on PATH after the stand-ins tries, for every archive, to
-// read a file and to write one outside the run's directory; under the
-// stand-in neither succeeds and the run goes on.
+// scripted arj (and a scripted 7z behind xdiz) first on PATH after the
+// stand-ins tries, for every archive, to read a file and to write one outside
+// the run's directory; under the stand-in neither succeeds and the run goes on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "sandbox.h"
 #include "support/sandbox.h"
@@ -35,6 +36,17 @@ std::string HostileArj(const std::string& outside) {
          "esac";
 }
 
+// The same as a 7z: lists one FILE_ID.DIZ of 11 bytes and writes it to its
+// standard output.
+std::string HostileSevenZip(const std::string& outside) {
+  return "case $1 in\n"
+         "l) printf -- '----------\\nPath = FILE_ID.DIZ\\nSize = 11\\nAttributes = A\\n\\n' ;;\n"
+         "x) echo stolen >>'" + outside + "/written.txt'\n"
+         "   if read -r secret <'" + outside + "/secret.txt'; then printf '%s\\r\\n' \"$secret\";\n"
+         "   else printf 'sandboxed\\r\\n'; fi ;;\n"
+         "esac";
+}
+
 TEST(ArchiverSandbox, AFallbackArchiverReachesNothingOutsideTheRunDirectory) {
   if (standin::LandlockAbi() == 0) GTEST_SKIP() << "this kernel has no Landlock: the stand-ins run unconfined";
   Sandbox box;
@@ -53,13 +65,27 @@ TEST(ArchiverSandbox, AFallbackArchiverReachesNothingOutsideTheRunDirectory) {
   box.MakeDir("area");
   box.WriteFile("area/GAME.ARJ", "an archive");
   box.WriteFile("area/NEXT.ARJ", "another archive");
-  box.WriteFile("tarvell.cfg", ValidConfig({"DIR = area SBX"}));
+  // A 7z archive libarchive recognises but cannot decode (the ARM64 filter),
+  // made by the real 7z before the scripted one takes its name: xdiz falls
+  // back to 7z for it.
+  box.WriteFile("FILE_ID.DIZ", "the real one\r\n");
+  const std::string arm = "cd '" + box.Root() + "' && /usr/bin/7z a -bd -mf=ARM64 area/GAME.7Z FILE_ID.DIZ >/dev/null";
+  const bool sevenZip = std::system(arm.c_str()) == 0;
+  fs::remove(box.Path("FILE_ID.DIZ"));
+  box.WriteStandIn("7z", HostileSevenZip(outside.Root()));
+  ASSERT_EQ(std::system(("cd '" + box.Root() + "' && bin/7z x -so x FILE_ID.DIZ >direct.txt").c_str()), 0);
+  ASSERT_EQ(box.ReadFile("direct.txt"), "SECRETDAT\r\n");
+  fs::remove(box.Path("direct.txt"));
+  fs::remove(outside.Path("written.txt"));
+  box.WriteFile("tarvell.cfg", ValidConfig({"ALLTYPES = Y", "DIR = area SBX"}));
   const RunResult r = box.Run({"/CFG=tarvell.cfg"}, kStandins + ":" + box.Path("bin") + ":/usr/bin:/bin");
 
   EXPECT_EQ(r.exitCode, 0) << r.screen;
   const std::string catalogue = box.ReadFile("FILES.LST");
   EXPECT_EQ(catalogue.find("SECRETDAT"), std::string::npos) << catalogue;
-  for (const char* name : {"GAME.ARJ", "NEXT.ARJ"}) {
+  std::vector<std::string> names = {"GAME.ARJ", "NEXT.ARJ"};
+  if (sevenZip) names.push_back("GAME.7Z");
+  for (const std::string& name : names) {
     const std::size_t line = catalogue.find(name);
     ASSERT_NE(line, std::string::npos) << catalogue;
     EXPECT_NE(catalogue.find("sandboxed", line), std::string::npos) << catalogue;

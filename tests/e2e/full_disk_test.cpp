@@ -108,7 +108,10 @@ TEST(FullDisk, WriteFailureStatusOfAnArchiverEndsTheRun) {
       EXPECT_EQ(r.exitCode, 0) << r.screen;
       EXPECT_NE(box.ReadFile("lists/FILES.LST").find("GAME.ZIP"), std::string::npos);
     }
-    EXPECT_EQ(box.List("work"), std::vector<std::string>{"tarvell.log"});
+    // A good run leaves its description cache too.
+    const std::vector<std::string> left =
+        c.code != 0 ? std::vector<std::string>{"tarvell.log"} : std::vector<std::string>{"tarvell.cache", "tarvell.log"};
+    EXPECT_EQ(box.List("work"), left);
   }
 }
 

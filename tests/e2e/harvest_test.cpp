@@ -5,7 +5,6 @@
 
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -107,16 +106,13 @@ TEST(Harvest, CataloguesEveryDirLineWithAndWithoutDescriptions) {
   box.Archive("area/game.zip", "pkunzip", "lower case\r\n");
   box.WriteFile("area/a very long name.zip", "pkunzip\nnever read\r\n");
   box.MakeDir("area/sub");      // a plain directory: skipped
-  box.MakeDir("area/.hidden");  // a hidden one: catalogued like a file
+  box.MakeDir("area/.hidden");  // a hidden one: skipped too
   box.MakeDir("more");
   box.Archive("more/NEW.ZIP", "pkunzip", "New one\r\n");
   box.Archive("more/NEW.ARJ", "arj", "not in the mask\r\n");
   for (const char* name : {"area/PICVIEW.ZIP", "area/GAME.ARJ", "area/OLD.LZH", "area/TOOL.EXE", "area/README.TXT",
-                           "area/game.zip", "area/a very long name.zip", "area/.hidden", "more/NEW.ZIP"})
+                           "area/game.zip", "area/a very long name.zip", "more/NEW.ZIP"})
     box.SetDate(name, 1995, 3, 15);
-  struct stat hidden {};
-  ASSERT_EQ(stat(box.Path("area/.hidden").c_str(), &hidden), 0);
-  const std::string hiddenSize = std::to_string(hidden.st_size);
 
   RunResult r = box.Run({"/CFG=tarvell.cfg"});
   EXPECT_EQ(r.exitCode, 0);
@@ -139,20 +135,18 @@ TEST(Harvest, CataloguesEveryDirLineWithAndWithoutDescriptions) {
                 // A name longer than the name column: on a line of its own.
                 "a very long name.zip",
                 Blanks(12) + Blanks(7) + "20" + date + "  " + Pad("never read", 45) + " GFX",
-                ".hidden     " + Blanks(9 - hiddenSize.size()) + hiddenSize + date + comment + "???",
             }));
 
   std::vector<std::string> log = {
       Stamped("begin of file_id.diz searching..."),
       Stamped("searching in area/*.*"),
-      Stamped("unknow compressor for file \".hidden     \""),
       Stamped("unknow compressor for file \"README.TXT  \""),
       Stamped("unknow compressor for file \"TOOL.EXE    \""),
       Stamped("searching in more/*.ZIP"),
       Stamped("end of file_id.diz searching..."),
   };
   log.insert(log.end(), kOrderingLog.begin(), kOrderingLog.end());
-  log.push_back(Stamped("zip:    4  arj:    1  lzh:    1  other:    3  total:    9"));
+  log.push_back(Stamped("zip:    4  arj:    1  lzh:    1  other:    2  total:    8"));
   log.push_back(Stamped("end of run!"));
   EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")), kRunHeader + CrLf(log));
 
@@ -166,9 +160,9 @@ TEST(Harvest, CataloguesEveryDirLineWithAndWithoutDescriptions) {
             "pkunzip " + box.Arg("area/game.zip") + " [file_id.diz]\n"
             "pkunzip " + box.Arg("more/NEW.ZIP") + " [file_id.diz]\n");
   EXPECT_FALSE(box.Exists("file_id.diz"));
-  // Nothing of the run is left beside the list and the log.
-  EXPECT_EQ(box.List(), (std::vector<std::string>{"FILES.LST", "area", "bin", "calls.txt", "more", "tarvell.cfg",
-                                                  "tarvell.log"}));
+  // Nothing of the run is left beside the list, the log and the description cache.
+  EXPECT_EQ(box.List(), (std::vector<std::string>{"FILES.LST", "area", "bin", "calls.txt", "more", "tarvell.cache",
+                                                  "tarvell.cfg", "tarvell.log"}));
 
   // Nothing of the archivers' output reaches the screen.
   EXPECT_EQ(r.screen.substr(0, kScreenHeader.size()), kScreenHeader);

@@ -64,9 +64,9 @@ struct ListSandbox : Sandbox {
     lines.push_back("DIR = " + Path(dir) + " DEM");
     WriteFile("tarvell.cfg", testing_support::ValidConfig(lines));
   }
-  // The names a run may leave in the working directory.
+  // The names a run may leave in the working directory, after a good first run.
   std::vector<std::string> Expected(std::vector<std::string> more = {}) const {
-    more.insert(more.end(), {"FILES.LST", "bin", "files", "tarvell.cfg", "tarvell.log"});
+    more.insert(more.end(), {"FILES.LST", "bin", "files", "tarvell.cache", "tarvell.cfg", "tarvell.log"});
     std::sort(more.begin(), more.end());
     return more;
   }
@@ -353,7 +353,7 @@ TEST(EveryRunEnds, AnInterruptionWhileSeveralArchiversRunEndsThemAll) {
     EXPECT_FALSE(ProcessRuns(box.Root() + "/bin/pkunzip")) << signal;
     EXPECT_EQ(box.ReadFile("FILES.LST"), good) << signal;
     // No work directory is left, and no archiver started after the end.
-    EXPECT_EQ(CountNamed(box, "tarvell."), 2) << signal;  // tarvell.cfg and tarvell.log
+    EXPECT_EQ(CountNamed(box, "tarvell."), 3) << signal;  // tarvell.cache, tarvell.cfg and tarvell.log
     EXPECT_EQ(CountNamed(box, "started."), kWorkers) << signal;
   }
 }

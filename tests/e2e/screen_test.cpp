@@ -50,6 +50,10 @@ TEST(ProgressScreen, ANameNeverSendsControlCharactersToTheTerminal) {
   const std::string title = "\x1b]0;X\a.ZIP", del = "D\x7f" "EL.ZIP";
   box.WriteFile("files/" + title, "zip");
   box.WriteFile("files/" + del, "zip");
+  // U+009B, the one-character CSI, in a UTF-8 name (not listed) and in a name
+  // that is no UTF-8 (listed as CP437, shown masked).
+  box.WriteFile("files/\xc2\x9b" "2J.ZIP", "zip");
+  box.WriteFile("files/X\xc2\x9b" "2J\xff.ZIP", "zip");
   box.WriteFile("files/GOOD.ZIP", "zip");  // the names above are left out of the list
   box.WriteFile("tarvell.cfg", testing_support::ValidConfig({"DIR = " + box.Path("files") + " DEM"}));
   PtyRun run(box.Root(), {"/CFG=tarvell.cfg"}, box.Path("bin"));
@@ -57,6 +61,8 @@ TEST(ProgressScreen, ANameNeverSendsControlCharactersToTheTerminal) {
   EXPECT_EQ(run.Output().find("\x1b]"), std::string::npos);
   EXPECT_EQ(run.Output().find('\a'), std::string::npos);
   EXPECT_EQ(run.Output().find('\x7f'), std::string::npos);
+  EXPECT_EQ(run.Output().find("\xc2\x9b"), std::string::npos);
+  EXPECT_NE(run.Output().find("X?2J\xff.ZIP"), std::string::npos);
 }
 
 }  // namespace
@@ -87,6 +93,39 @@ TEST(ProgressScreen, ParallelRunsShowTheFilesInTheWalksOrder) {
   const std::string serial = screenOf("1");
   EXPECT_LT(serial.find("GAME0.ZIP"), serial.find("GAME9.ZIP"));
   EXPECT_EQ(screenOf("4"), serial);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgressScreen, TheCurrentFileIsTheOneTheListWaitsFor) {
+  // While the archiver of B.ZIP hangs, the field names B.ZIP: in a serial run,
+  // and with four workers when A.ZIP and C.ZIP are done around it.
+  for (const char* jobs : {"1", "4"}) {
+    Sandbox box;
+    box.WriteStandIn("pkunzip", "case \"$1\" in\n"
+                                "  */B.ZIP) : > '" + box.Path("hanging") + "'\n"
+                                "    while [ ! -e '" + box.Path("release") + "' ]; do sleep 0.02; done;;\n"
+                                "  */C.ZIP) : > '" + box.Path("C.done") + "';;\n"
+                                "esac\n"
+                                "printf 'A fine game\\r\\n' > file_id.diz");
+    for (const char* name : {"arj", "lha", "attrib"}) box.WriteStandIn(name, "exit 0");
+    box.MakeDir("files");
+    for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"}) box.WriteFile(std::string("files/") + name, "zip");
+    box.WriteFile("tarvell.cfg", testing_support::ValidConfig({"DIR = " + box.Path("files") + " DEM"}));
+    PtyRun run(box.Root(), {"/CFG=tarvell.cfg"}, box.Path("bin"), "xterm", {std::string("TARVELL_JOBS=") + jobs});
+    const std::string waitFor = jobs == std::string("1") ? "hanging" : "C.done";
+    for (int tries = 0; tries < 500 && !(box.Exists("hanging") && box.Exists(waitFor)); ++tries)
+      run.WaitFor("never shown", 10);
+    ASSERT_TRUE(box.Exists("hanging") && box.Exists(waitFor)) << jobs;
+    run.WaitFor("never shown", 200);  // the screen's writes so far
+    TerminalModel screen;
+    screen.Feed(run.Output());
+    EXPECT_EQ(screen.Text(37, 12, 12), "B.ZIP       ") << jobs;
+    box.WriteFile("release", "");
+    EXPECT_EQ(run.Finish(), 0) << jobs;
+  }
 }
 
 }  // namespace

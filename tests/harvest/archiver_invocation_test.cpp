@@ -115,6 +115,53 @@ TEST(ArchiverInvocation, StageTable) {
   }
 }
 
+TEST(ArchiverInvocation, AllTypesAddXdizAfterTheOthers) {
+  struct Case {
+    const char* name;
+    const char* ext;
+    char allTypes;
+    std::set<std::string> succeeding;
+    Runs runs;
+    bool logsUnknown;
+  } cases[] = {
+      {"GAME.RAR", "RAR", 'Y', {"/bin/xdiz"}, {"/bin/xdiz|[/a/GAME.RAR][file_id.diz]"}, false},
+      {"GAME.RAR", "RAR", 'Y', {}, {"/bin/xdiz|[/a/GAME.RAR][file_id.diz]"}, false},
+      {"src.tar.gz", "gz ", 'Y', {}, {"/bin/xdiz|[/a/src.tar.gz][file_id.diz]"}, false},
+      {"GAME.RAR", "RAR", 0, {"/bin/xdiz"}, {}, true},   // absent: as today
+      {"GAME.RAR", "RAR", 'N', {"/bin/xdiz"}, {}, true},
+      {"DATA.GZ", "GZ ", 'Y', {"/bin/xdiz"}, {}, true},  // a lone gzip is no TAR
+      {"GAME.ZIP", "ZIP", 'Y', {}, {"/bin/pkunzip|[/a/GAME.ZIP][file_id.diz]"}, false},
+      // An EXE goes to xdiz last, counted under none of the three.
+      {"SFX.EXE", "EXE", 'Y', {"/bin/xdiz"},
+       {"/bin/arj|[e][-he][-y][/a/SFX.EXE][file_id.diz]", "/bin/pkunzip|[/a/SFX.EXE][file_id.diz]",
+        "/bin/xdiz|[/a/SFX.EXE][file_id.diz]"}, false},
+      {"TOOL.EXE", "EXE", 'Y', {},
+       {"/bin/arj|[e][-he][-y][/a/TOOL.EXE][file_id.diz]", "/bin/pkunzip|[/a/TOOL.EXE][file_id.diz]",
+        "/bin/xdiz|[/a/TOOL.EXE][file_id.diz]"}, true},
+  };
+  for (const Case& c : cases) {
+    StartRun('N');
+    state::Settings.AllTypes = c.allTypes;
+    StageRecorder recorder;
+    recorder.succeeding = c.succeeding;
+    const bool ended = recorder.Run("/a/*.*", c.name, c.ext);
+    EXPECT_EQ(recorder.runs, c.runs) << c.name;
+    EXPECT_TRUE(Counters(recorder.counts) == (Counts{0, 0, 0}) || std::string(c.name) == "GAME.ZIP") << c.name;
+    EXPECT_EQ(!ended, c.logsUnknown) << c.name;
+  }
+}
+
+TEST(ArchiverInvocation, MoreDescAsksForFileIdAnsToo) {
+  StartRun('Y');
+  state::Settings.MoreDesc = 'Y';
+  state::Settings.AllTypes = 'Y';
+  StageRecorder recorder;
+  recorder.Run("/a/*.*", "TOOL.EXE    ", "EXE");
+  const std::string tail = "[/a/TOOL.EXE][file_id.diz][file_id.ans]";
+  EXPECT_EQ(recorder.runs, Runs({"/bin/arj|[e][-he][-y]" + tail, "/bin/lha|[e]" + tail, "/bin/pkunzip|" + tail,
+                                 "/bin/xdiz|" + tail}));
+}
+
 TEST(ArchiverInvocation, ArgumentsFollowTheMask) {
   StartRun('N');
   StageRecorder recorder;

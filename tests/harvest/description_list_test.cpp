@@ -71,7 +71,7 @@ TEST(DescriptionList, TheFirstListWinsAndTextStaysWithinItsLimit) {
   for (int i = 0; i < 200; ++i) many.push_back("  " + std::string(70, 'x'));
   DescriptionList big;
   harvest::AddFilesBbs(many, big);
-  EXPECT_LE(Of(big, "BIG.ZIP").size(), 4096u);
+  EXPECT_LE(Of(big, "BIG.ZIP").size(), 1u + 4096u);  // a blank, then at most 4096 characters
   EXPECT_GT(Of(big, "BIG.ZIP").size(), 4000u);
 }
 

@@ -149,34 +149,41 @@ TEST(DescriptionText, Utf8IsReadAsCp437) {
 }
 
 TEST(DescriptionText, StaysWithin4096Characters) {
-  // 49 lines of 82 characters take 49 * 83 = 4067; of a 50th line of one word
-  // the 28 characters that fit are taken, and the later lines are left out.
+  // The limit counts what is kept, not the blank before the first line: the
+  // text is that blank and at most 4096 characters.
+  // 49 lines of 82 characters keep 49 * 83 - 1 = 4066; of a 50th line of one
+  // word the 29 characters that fit after its blank are taken, and the later
+  // lines are left out.
   std::string bytes;
   for (int i = 0; i < 50; ++i) bytes += std::string(82, static_cast<char>('a' + i % 26)) + "\r\n";
   bytes += "short\r\n";
   std::string text = GatherFrom(bytes);
-  EXPECT_EQ(text.size(), 4096u);
-  EXPECT_EQ(text.substr(49u * 83u), " " + std::string(28, static_cast<char>('a' + 49 % 26)));
+  EXPECT_EQ(text.size(), 1u + 4096u);
+  EXPECT_EQ(text.substr(49u * 83u), " " + std::string(29, static_cast<char>('a' + 49 % 26)));
 
   // Of a paragraph longer than the limit, the words that fit whole.
   std::string words;
   while (words.size() < 5000) words += "word" + std::to_string(words.size() % 10) + " ";
   text = GatherFrom(words + "\n" + "after\n");
-  EXPECT_LE(text.size(), 4096u);
-  EXPECT_GT(text.size(), 4096u - 7u);
+  EXPECT_LE(text.size(), 1u + 4096u);
+  EXPECT_GT(text.size(), 1u + 4096u - 7u);
   EXPECT_EQ(text, " " + words.substr(0, text.size() - 1));
   EXPECT_EQ(words[text.size() - 1], ' ');
 
-  // A line that ends exactly at 4096 characters is kept.
-  std::string full(4096 - 1 - 10, 'x');
+  // A word that ends exactly at the 4096th character is kept, in a first line
+  // and in a later one.
+  const std::string firstLine = std::string(4091, 'a') + " word";
+  EXPECT_EQ(GatherFrom(firstLine + " more\n"), " " + firstLine);
+  EXPECT_EQ(GatherFrom(firstLine + "\nnext\n"), " " + firstLine);
+  std::string full = " " + std::string(4096 - 11, 'x');
   EXPECT_TRUE(AppendDescriptionLine(full, "0123456789"));
-  EXPECT_EQ(full.size(), 4096u);
+  EXPECT_EQ(full.size(), 1u + 4096u);
   EXPECT_FALSE(AppendDescriptionLine(full, "y"));
-  EXPECT_EQ(full.size(), 4096u);
-  // One character of room is no room: a blank would have to come first.
-  std::string nearlyFull(4095, 'x');
+  EXPECT_EQ(full.size(), 1u + 4096u);
+  // One character of room is no room for a later line: its blank comes first.
+  std::string nearlyFull = " " + std::string(4095, 'x');
   EXPECT_FALSE(AppendDescriptionLine(nearlyFull, "y"));
-  EXPECT_EQ(nearlyFull.size(), 4095u);
+  EXPECT_EQ(nearlyFull.size(), 1u + 4095u);
   // A line that cleans to nothing still fits.
   EXPECT_TRUE(AppendDescriptionLine(full, "\x1b[0m\xdb"));
 }

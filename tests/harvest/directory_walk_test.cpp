@@ -71,12 +71,13 @@ class DirectoryWalk : public testing_support::InProcessRun {
 
 using Names = std::vector<std::string>;
 
-TEST_F(DirectoryWalk, SkipsOnlyPlainDirectoriesVolumeLabelsAndTheDotEntries) {
+TEST_F(DirectoryWalk, SkipsEveryDirectoryVolumeLabelsAndTheDotEntries) {
   FakeListing listing({Found(".", 16), Found("..", 16), Found("GAME.ZIP", 32), Found("SUBDIR", 16),
                        Found("VOLUME", 8), Found("HIDDEN", 18), Found("RODIR", 17), Found("RO.ARJ", 33),
-                       Found(".", 32), End()});
-  // A directory with a further attribute bit is handled like a file.
-  EXPECT_EQ(Walk(listing), (Names{"GAME.ZIP", "HIDDEN", "RODIR", "RO.ARJ"}));
+                       Found(".HID.ZIP", 34), Found(".", 32), End()});
+  // A directory with a further attribute bit is a directory too; a hidden or
+  // read-only file is a file.
+  EXPECT_EQ(Walk(listing), (Names{"GAME.ZIP", "RO.ARJ", ".HID.ZIP"}));
   EXPECT_EQ(listing.Mask(), "/srv/files/*.*");
   EXPECT_EQ(Log(), "");
 }

@@ -7,7 +7,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 failed=0
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
-for f in bin/tarvell libexec/tarvell/pkunzip libexec/tarvell/arj libexec/tarvell/lha libexec/tarvell/attrib; do
+for f in bin/tarvell libexec/tarvell/pkunzip libexec/tarvell/arj libexec/tarvell/lha libexec/tarvell/xdiz libexec/tarvell/attrib; do
   if [ -x "$prefix/$f" ]; then echo "ok: $f"; else echo "missing or not executable: $f"; failed=1; fi
 done
 man=$prefix/share/man/man1/tarvell.1.gz

@@ -53,7 +53,7 @@ ok "Depends: $depends"
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 dpkg-deb -e "$deb" "$work/control" || { echo "FAIL: dpkg-deb -e"; exit 1; }
-for f in usr/bin/tarvell usr/libexec/tarvell/pkunzip usr/libexec/tarvell/arj usr/libexec/tarvell/lha \
+for f in usr/bin/tarvell usr/libexec/tarvell/pkunzip usr/libexec/tarvell/arj usr/libexec/tarvell/lha usr/libexec/tarvell/xdiz \
 	usr/libexec/tarvell/attrib; do
 	[ -x "$root/$f" ] || fail "missing or not executable: /$f"
 done

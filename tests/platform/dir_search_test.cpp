@@ -163,6 +163,22 @@ TEST_F(DirectorySearchTest, EveryNameUpTo255BytesIsHandedOn) {
             std::vector<std::string>({"A.ZIP", longest, "a long name that takes more than forty-eight bytes.zip", utf8}));
 }
 
+TEST_F(DirectorySearchTest, TemporaryFilesOfAnOutputAreLeftOutSilently) {
+  for (const char* name : {"NEW", ".NEW.a1B2c3", ".NEW.zzzzzz", ".NEW.a1B2c", ".OLD.a1B2c3", "GAME.ZIP"}) File(name);
+  platform::TemporariesOf temporaries;
+  ASSERT_TRUE(platform::TryFindTemporariesOf(dir_ + "NEW", temporaries));
+  DirectorySearch search({}, {temporaries});
+  std::vector<std::string> names;
+  for (bool found = search.FindFirst(dir_ + "*.*"); found; found = search.FindNext())
+    names.push_back(search.Entry().Name);
+  EXPECT_EQ(names, std::vector<std::string>({".", "..", ".NEW.a1B2c", ".OLD.a1B2c3", "GAME.ZIP", "NEW"}));
+  // Only in the directory of that output.
+  ASSERT_TRUE(platform::TryFindTemporariesOf(root_ + "/NEW", temporaries));
+  DirectorySearch elsewhere({}, {temporaries});
+  ASSERT_TRUE(elsewhere.FindFirst(dir_ + ".NEW.a1B2c3"));
+  EXPECT_EQ(elsewhere.Entry().Name, ".NEW.a1B2c3");
+}
+
 TEST_F(DirectorySearchTest, ADirectoryThatCannotBeOpenedGivesTheReason) {
   File("plain");
   DirectorySearch search;

@@ -56,6 +56,20 @@ TEST(Files, NamesWorkFileWhetherOrNotItExists) {
   ASSERT_EQ(chdir(here), 0);
 }
 
+TEST(Files, SamePlaceWhetherOrNotTheFileExists) {
+  testing_support::Sandbox box;
+  box.MakeDir("pub");
+  ASSERT_EQ(symlink("pub", box.Path("www").c_str()), 0);
+  ASSERT_EQ(symlink("pub/new.html", box.Path("page").c_str()), 0);
+  EXPECT_TRUE(platform::SamePlace(box.Path("pub/new.html"), box.Path("pub/./new.html")));
+  EXPECT_TRUE(platform::SamePlace(box.Path("pub/new.html"), box.Path("www/new.html")));
+  EXPECT_TRUE(platform::SamePlace(box.Path("page"), box.Path("www/new.html")));  // a link to it
+  EXPECT_FALSE(platform::SamePlace(box.Path("pub/new.html"), box.Path("pub/new.json")));
+  EXPECT_FALSE(platform::SamePlace(box.Path("pub/new.html"), box.Path("new.html")));
+  box.WriteFile("pub/new.html", "x");
+  EXPECT_TRUE(platform::SamePlace(box.Path("page"), box.Path("pub/new.html")));
+}
+
 TEST(Files, RemoveTreeNeverFollowsALink) {
   testing_support::Sandbox box;
   box.MakeDir("outside");
@@ -72,29 +86,16 @@ TEST(Files, RemoveTreeNeverFollowsALink) {
   EXPECT_EQ(box.ReadFile("outside/keep"), "x");
 }
 
-TEST(Files, LinkTargetAndATemporaryFileBesideIt) {
+TEST(Files, LinkTarget) {
   testing_support::Sandbox box;
   box.MakeDir("pub");
   box.WriteFile("pub/FILES.LST", "old");
-  ASSERT_EQ(chmod(box.Path("pub/FILES.LST").c_str(), 0640), 0);
   ASSERT_EQ(symlink("pub/FILES.LST", box.Path("one").c_str()), 0);
   ASSERT_EQ(symlink("one", box.Path("two").c_str()), 0);
   ASSERT_EQ(symlink("pub/NEW.LST", box.Path("dangling").c_str()), 0);
   EXPECT_EQ(platform::LinkTarget(box.Path("two")), box.Root() + "/pub/FILES.LST");
   EXPECT_EQ(platform::LinkTarget(box.Path("dangling")), box.Root() + "/pub/NEW.LST");
   EXPECT_EQ(platform::LinkTarget(box.Path("pub/FILES.LST")), box.Path("pub/FILES.LST"));
-
-  std::string temporary;
-  ASSERT_TRUE(platform::TryMakeTemporaryBeside(box.Path("pub/FILES.LST"), temporary));
-  EXPECT_EQ(temporary.substr(0, temporary.size() - 6), box.Path("pub/.FILES.LST."));
-  struct stat st {};
-  ASSERT_EQ(stat(temporary.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);  // the permissions of the list it replaces
-  EXPECT_EQ(st.st_size, 0);
-  platform::ReplaceFile(temporary, box.Path("pub/FILES.LST"));
-  EXPECT_EQ(box.ReadFile("pub/FILES.LST"), "");
-  EXPECT_EQ(box.List("pub"), (std::vector<std::string>{"FILES.LST"}));
-  EXPECT_FALSE(platform::TryMakeTemporaryBeside(box.Path("nodir/FILES.LST"), temporary));
 }
 
 }  // namespace

@@ -197,6 +197,48 @@ TEST(ConfigurationValidation, RulesInOrder) {
   }
 }
 
+TEST(ConfigurationValidation, OptionalOutputs) {
+  const SettingsRecord none = Valid();
+  EXPECT_EQ(none.Utf8File, "");
+  EXPECT_EQ(none.NewDays, 0);
+
+  SettingsRecord all = Valid();
+  for (const char* line : {"utf8file = /srv/www/files.txt", "HTMLFILE=/srv/www/files.html", "JsonFile\t= files.json",
+                           "NEWDAYS = 7", "NEWFILE = NEW.LST"})
+    ApplyConfigurationLine(line, all);
+  EXPECT_EQ(FirstFailedRule(all), 0);
+  EXPECT_EQ(all.Utf8File, "/srv/www/files.txt");
+  EXPECT_EQ(all.HtmlFile, "/srv/www/files.html");
+  EXPECT_EQ(all.JsonFile, "files.json");
+  EXPECT_EQ(all.NewFile, "NEW.LST");
+  EXPECT_EQ(all.NewDays, 7);
+
+  struct Case {
+    std::vector<std::string> lines;
+    int rule;
+  } cases[] = {
+      {{"UTF8FILE = a\x1b.txt"}, 16},
+      {{"HTMLFILE = a\x01.html"}, 17},
+      {{"JSONFILE = a\x7f.json"}, 18},
+      {{"NEWFILE = NEW.LST"}, 19},  // NEWFILE needs NEWDAYS
+      {{"NEWDAYS = 0", "NEWFILE = NEW.LST"}, 19},
+      {{"NEWDAYS = 36501", "NEWFILE = NEW.LST"}, 19},
+      {{"NEWDAYS = seven", "NEWFILE = NEW.LST"}, 19},
+      {{"NEWDAYS = -3", "NEWFILE = NEW.LST"}, 19},
+      {{"NEWDAYS = 7"}, 20},  // and NEWDAYS NEWFILE
+      {{"NEWDAYS = 7", "NEWFILE = a\x1b"}, 20},
+      {{"NEWDAYS = 36500", "NEWFILE = NEW.LST"}, 0},
+      {{"UTF8FILE ="}, 0},  // empty: not written
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = Valid();
+    for (const std::string& line : c.lines) ApplyConfigurationLine(line, s);
+    EXPECT_EQ(FirstFailedRule(s), c.rule) << c.lines[0];
+  }
+  EXPECT_STREQ(settings::ValidationMessage(19), "line \"NewDays\" not found or value is invalid - program halted!");
+  EXPECT_STREQ(settings::ValidationMessage(21), "");
+}
+
 TEST(ConfigurationValidation, OptionalKeys) {
   // Absent they count as N; present they must be Y or N, like the other keys.
   const SettingsRecord absent = Valid();
