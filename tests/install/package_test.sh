@@ -157,8 +157,11 @@ if command -v lintian >/dev/null 2>&1; then
 		ok "lintian: no error"
 	fi
 	# The program and the stand-in are built hardened (fortified functions,
-	# stack protector, PIE, read-only relocations bound at start).
-	if grep -q '^[EWI]: .* hardening-' "$work/lintian.log"; then
+	# stack protector, PIE, read-only relocations bound at start), except in
+	# the sanitizer builds (ctest sets TARVELL_HARDENED to what the build did).
+	if [ "${TARVELL_HARDENED-ON}" != ON ]; then
+		echo "not checked: hardening (a build without it)"
+	elif grep -q '^[EWI]: .* hardening-' "$work/lintian.log"; then
 		fail "lintian finds hardening missing"
 	else
 		ok "lintian: no hardening tag"
