@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   state::Settings.SortMode = argc == 3 ? argv[2] : "D";
   state::Settings.DateForm = 'E';
   state::Settings.Header = "Benchmark catalogue.";
+  state::Settings.MaxFiles = state::kLargestMaxFiles;
   console::ArmExitHandler();
   if (!console::TryOpenRunLog()) {
     std::fprintf(stderr, "cannot open %s\n", state::RunLogName);

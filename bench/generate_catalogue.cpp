@@ -2,11 +2,13 @@
 // the harvest writes (FIRSTCODE 78, month-day-year dates), for the catalogue
 // benchmark.
 //
-//   generate_catalogue N sorted|random|reverse FILE
+//   generate_catalogue N sorted|random|reverse FILE [long]
 //
 // Every entry has its own date and its own name, dates rising and names falling
 // together, so "sorted" is already in the order of each of the sort modes D, N
-// and DN, and "reverse" is the exact reverse of it.
+// and DN, and "reverse" is the exact reverse of it. With "long", one entry in
+// five has a long name of 13 to 255 characters, on a long-name line above its
+// entry line, and ten entries share each date, so that DN compares names too.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -53,37 +55,55 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-std::vector<std::string> Entry(int number, int count, const Date& date, std::mt19937& random) {
+// A long name that sorts where the short name of the same number would.
+std::string LongName(int number, std::mt19937& random) {
+  std::string name = Name(number) + "-";
+  const std::size_t length = 13 + random() % 243;
+  while (name.size() + 4 < length) name += static_cast<char>('a' + random() % 26);
+  return name + ".zip";
+}
+
+std::vector<std::string> Entry(int number, int count, const Date& date, bool longName, std::mt19937& random) {
   const int width = kFirstCode + 2;
   char size[16];
   std::snprintf(size, sizeof size, "%9u", static_cast<unsigned>(random() % 100000000));
   std::string dateText = TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year);
   std::vector<std::string> lines;
-  lines.push_back(Padded(Name(count - number) + ".ZIP", 12) + size + "  " + dateText + "  " +
+  std::string name = Name(count - number) + ".ZIP";
+  if (longName) {
+    lines.push_back(LongName(count - number, random));
+    name.clear();
+  }
+  lines.push_back(Padded(name, 12) + size + "  " + dateText + "  " +
                   Padded("Benchmark archive number " + std::to_string(number), kFirstCode - 35) + " BEN");
   int continuations = static_cast<int>(random() % 6);
   for (int i = 0; i < continuations; ++i)
     lines.push_back("  " + Padded("continuation line " + std::to_string(i + 1), kFirstCode - 4) + "   .");
-  for (const std::string& line : lines)
-    if (static_cast<int>(line.size()) != width) std::abort();
+  for (std::size_t i = longName ? 1 : 0; i < lines.size(); ++i)
+    if (static_cast<int>(lines[i].size()) != width) std::abort();
   return lines;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || std::atoi(argv[1]) < 0 ||
-      (std::strcmp(argv[2], "sorted") && std::strcmp(argv[2], "random") && std::strcmp(argv[2], "reverse"))) {
-    std::fprintf(stderr, "usage: %s N sorted|random|reverse FILE\n", argv[0]);
+  if (argc < 4 || argc > 5 || std::atoi(argv[1]) < 0 ||
+      (std::strcmp(argv[2], "sorted") && std::strcmp(argv[2], "random") && std::strcmp(argv[2], "reverse")) ||
+      (argc == 5 && std::strcmp(argv[4], "long"))) {
+    std::fprintf(stderr, "usage: %s N sorted|random|reverse FILE [long]\n", argv[0]);
     return 2;
   }
   const int count = std::atoi(argv[1]);
   const std::string order = argv[2];
+  const bool withLongNames = argc == 5;
   std::mt19937 random(kSeed);
 
   std::vector<std::vector<std::string>> entries;
   Date date;
-  for (int number = 0; number < count; ++number, date.Next()) entries.push_back(Entry(number, count, date, random));
+  for (int number = 0; number < count; ++number) {
+    entries.push_back(Entry(number, count, date, withLongNames && number % 5 == 4, random));
+    if (!withLongNames || number % 10 == 9) date.Next();
+  }
   if (order == "reverse") std::reverse(entries.begin(), entries.end());
   if (order == "random") std::shuffle(entries.begin(), entries.end(), random);
 

@@ -3,7 +3,9 @@
 // crash or hang, no control character reaches the text, every line has its
 // fixed width and frame, and the description loses or gains no character
 // beyond the blanks the cleaning removes. A file of printable ASCII, blanks,
-// tabs and line ends keeps every other character.
+// tabs and line ends keeps every other character. No line after the entry line
+// begins with a third blank, which is what tells the entry line of a long name
+// (its 12-column name column blank) from every other line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (IsPlainText(file) && file.size() < harvest::kDescriptionTextCapacity)
     Require(NonBlank(description) == Visible(file));
 
-  const std::string start = harvest::EntryStart("PICVIEW.ZIP ", 123456, "03-15-95");
+  // A long name leaves the name column blank and the rest of the line as it is.
+  const bool longName = (data[0] / 14) % 2 == 1;
+  const std::string start = harvest::EntryStart(longName ? "synchronet-3.20-linux.zip" : "PICVIEW.ZIP ", 123456, "03-15-95");
+  Require(start.compare(12, std::string::npos, harvest::EntryStart("X           ", 123456, "03-15-95"), 12) == 0);
+  Require(start.compare(0, 12, longName ? std::string(12, ' ') : "PICVIEW.ZIP ") == 0);
   const std::vector<std::string> lines = harvest::WrapDescription(start, description, "GFX", firstCode, archiveDate);
   const std::size_t width = static_cast<std::size_t>(firstCode) + 2;
   const std::size_t first = static_cast<std::size_t>(firstCode) - 35;
@@ -78,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       area = line.substr(33, first);
     } else if (withDate && i + 1 == lines.size() && line == dateLine) {
       area = harvest::ArchiveDateNote(archiveDate);
+      Require(line[2] != ' ');
     } else {
+      Require(line[2] != ' ');
       Require(line.compare(0, 2, "  ") == 0);
       Require(line.compare(width - 4, 4, "   .") == 0);
       area = line.substr(2, continuation);

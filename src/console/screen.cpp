@@ -23,6 +23,7 @@ constexpr int kProgressRow = 12;
 constexpr int kFileLabelColumn = 31;
 constexpr int kCurrentFileColumn = 37;
 constexpr int kCounterColumn = 42;
+constexpr int kScreenColumns = 80;
 constexpr int kWarningRow = 16;
 constexpr int kHintRow = 20;
 constexpr int kRunningTimeColumn = 9;
@@ -132,11 +133,21 @@ void DrawScreenHeader() {
   platform::FlushConsole();
 }
 
+std::string CurrentFileField(const std::string& name) {
+  const std::string text = platform::Printable(name);
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool continues = (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;  // inside a UTF-8 character
+    if (!continues && ++characters > kScreenColumns - kCurrentFileColumn + 1) return text.substr(0, at);
+  }
+  return text;
+}
+
 void ShowCurrentFile(const std::string& name) {
   platform::MoveCursor(kCurrentFileColumn, kProgressRow);
   platform::ClearToEndOfRow();
   platform::SetColour(kCyan);
-  platform::WriteLiveText(platform::Printable(name));
+  platform::WriteLiveText(CurrentFileField(name));
   platform::SetColour(kWhite);
   platform::FlushConsole();
 }

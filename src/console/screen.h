@@ -24,6 +24,10 @@ void ShowHelpScreen(const std::vector<std::string>& lines);
 
 // Version line, "file: " label and Ctrl-Break hint.
 void DrawScreenHeader();
+// The current file's name as its field shows it: printable, and cut to the 44
+// columns left in the row, counted in characters (a long name would run onto
+// the rows below).
+std::string CurrentFileField(const std::string& name);
 // The name of the file being harvested, on the progress row.
 void ShowCurrentFile(const std::string& name);
 

@@ -13,6 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "catalogue/entry_index.h"
+#include "catalogue/index_sort.h"
+#include "catalogue/sorted_writing.h"
+#include "console/run_log.h"
+#include "state/run_state.h"
 #include "support/sandbox.h"
 
 using testing_support::CrLf;
@@ -609,3 +614,206 @@ TEST_F(RealArchives, WildNamesPathsAndConfigurationsGiveCleanLines) {
     }
   }
 }
+
+namespace {
+
+// An area of real archives with names of every length around the name column,
+// UTF-8 among them, for the long-name tests.
+struct LongNameArchive {
+  std::string name;  // on disk
+  Packer packer;
+  std::string listed;  // in the list (code page 437)
+  int year, month, day;
+};
+
+std::string NameOfLength(const std::string& start, std::size_t length, const std::string& ext, char fill) {
+  return start + std::string(length - start.size() - ext.size(), fill) + ext;
+}
+
+const std::vector<LongNameArchive>& LongNameArea() {
+  static const std::vector<LongNameArchive> area = [] {
+    const std::string n255 = NameOfLength("n255-", 255, ".zip", 'z');
+    const std::string n100 = NameOfLength("n100 with blanks ", 100, ".lzh", 'h');
+    const std::string n40 = NameOfLength("n40-", 40, ".arj", 'j');
+    std::vector<LongNameArchive> a = {
+        {"GAME.ZIP", Packer::Zip, "GAME.ZIP", 1996, 5, 17},
+        {"GAME0001.ZIP", Packer::Zip, "GAME0001.ZIP", 1995, 3, 14},
+        {"GAME0001.ARJ", Packer::Arj, "GAME0001.ARJ", 1995, 3, 14},
+        {"ABCDEFGHI.LZH", Packer::Lzh, "ABCDEFGHI.LZH", 1996, 5, 17},  // 13
+        {n40, Packer::Arj, n40, 2001, 12, 31},
+        {n100, Packer::Lzh, n100, 1995, 3, 14},
+        {n255, Packer::Zip, n255, 1996, 5, 17},
+        {"synchronet-3.20-linux.zip", Packer::Zip, "synchronet-3.20-linux.zip", 1996, 5, 17},
+        {"synchronet-3.19-linux.zip", Packer::Zip, "synchronet-3.19-linux.zip", 1996, 5, 17},
+        // UTF-8: 12 characters in 16 bytes stay in the column, 13 do not; a long
+        // name in code page 437 one byte a character.
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "ABCD.ZIP", Packer::Zip, "\x82\x82\x82\x82" "ABCD.ZIP", 1995, 3, 14},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "ABCDE.ARJ", Packer::Arj, "\x82\x82\x82\x82" "ABCDE.ARJ", 2001, 12, 31},
+        {"caf\xc3\xa9-cr\xc3\xa8me-\xc3\xa9" "dition-sp\xc3\xa9" "ciale.lzh", Packer::Lzh,
+         "caf\x82-cr\x8a" "me-\x82" "dition-sp\x82" "ciale.lzh", 1996, 5, 17},
+    };
+    return a;
+  }();
+  return area;
+}
+
+// A name CP437 cannot show: logged and left out, long or not.
+const std::string kUnfitLongName = "prix-5\xe2\x82\xac-seulement-longue.zip";
+
+// An entry of a list as a reader takes it: the line that begins it, and the
+// line with its columns (the same line unless a long-name line begins it).
+struct ListedEntry {
+  std::string name;
+  std::string columns;
+  std::size_t lines;
+};
+
+// Reads a list the way the long-name form is documented, without the
+// program's own code.
+std::vector<ListedEntry> ReadList(const std::vector<std::string>& lines) {
+  std::vector<ListedEntry> entries;
+  const std::string blankColumn(12, ' ');
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (!line.empty() && line[0] != ' ') {
+      const bool longName = i + 1 < lines.size() && lines[i + 1].compare(0, 12, blankColumn) == 0 &&
+                            lines[i + 1].size() > 12;
+      std::string name = longName ? line : line.substr(0, 12);
+      if (!longName) name.erase(name.find_last_not_of(' ') + 1);
+      entries.push_back({name, longName ? lines[i + 1] : line, 0});
+      if (longName) ++i, ++entries.back().lines;
+      ++entries.back().lines;
+    } else if (!entries.empty()) {
+      ++entries.back().lines;
+    }
+  }
+  return entries;
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "the last line does not end with CR LF";
+  return lines;
+}
+
+// The order the rules give: the whole name in capitals, full stops lowest;
+// stable over the walk's order.
+std::vector<std::string> ModelOrder(const std::string& sort) {
+  struct Keyed {
+    std::string listed, name;
+    int date;
+  };
+  std::vector<std::pair<std::string, const LongNameArchive*>> walk;
+  for (const LongNameArchive& a : LongNameArea()) walk.emplace_back(a.name, &a);
+  std::sort(walk.begin(), walk.end());  // the search's byte order of the names on disk
+  std::vector<Keyed> keyed;
+  for (const auto& [name, a] : walk) {
+    std::string key = a->listed;
+    for (char& c : key) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (c == '.') c = 1;
+    }
+    keyed.push_back({a->listed, key, a->year * 10000 + a->month * 100 + a->day});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&sort](const Keyed& x, const Keyed& y) {
+    if (sort == "N") return x.name > y.name;
+    if (x.date != y.date || sort == "D") return x.date < y.date;
+    return x.name > y.name;
+  });
+  std::vector<std::string> order;
+  for (const Keyed& k : keyed) order.push_back(k.listed);
+  return order;
+}
+
+// Indexes, sorts and rewrites a list in this process, as a run does with the
+// list its harvest wrote.
+std::string ResortInProcess(const std::string& list, const std::string& sort, std::size_t firstCode) {
+  Sandbox box;
+  char here[4096];
+  EXPECT_NE(getcwd(here, sizeof here), nullptr);
+  EXPECT_EQ(chdir(box.Root().c_str()), 0);
+  state::ResetRunState();
+  EXPECT_TRUE(console::TryOpenRunLog());
+  state::Settings.OutputFile = state::CatalogueFileName = "FILES.LST";
+  state::Settings.DateForm = 'E';
+  state::Settings.SortMode = sort;
+  state::Settings.FirstCode = static_cast<uint8_t>(firstCode);
+  const std::string header = list.substr(0, list.find("\r\n"));
+  state::Settings.Header = header;
+  box.WriteFile("FILES.LST", list.substr(header.size() + 2));
+  catalogue::BuildEntryIndex();
+  catalogue::SortEntryIndex();
+  catalogue::WriteSortedCatalogue();
+  state::CatalogueFile.Close();
+  catalogue::RemoveLineStore();
+  const std::string again = box.ReadFile("FILES.LST");
+  state::ResetRunState();
+  EXPECT_EQ(chdir(here), 0);
+  return again;
+}
+
+class LongNames : public RealArchives {
+ protected:
+  void MakeArea() {
+    for (const LongNameArchive& a : LongNameArea())
+      ASSERT_NO_FATAL_FAILURE(Pack(a.name, a.packer, {{"FILE_ID.DIZ", CrLf({"Described", "with more text"})}}));
+    ASSERT_NO_FATAL_FAILURE(Pack(kUnfitLongName, Packer::Zip, {{"FILE_ID.DIZ", CrLf({"never listed"})}}));
+    for (const LongNameArchive& a : LongNameArea()) box_.SetDate("area/" + a.name, a.year, a.month, a.day);
+  }
+
+  void CheckEveryOrder(std::size_t firstCode) {
+    ASSERT_NO_FATAL_FAILURE(MakeArea());
+    for (const char* sort : {"D", "N", "DN"}) {
+      SCOPED_TRACE(std::string("SORT = ") + sort + ", FIRSTCODE = " + std::to_string(firstCode));
+      box_.WriteFile("tarvell.cfg", ValidConfig({"FIRSTCODE = " + std::to_string(firstCode),
+                                                 std::string("SORT = ") + sort, "DIR = area REA"}));
+      box_.WriteFile("tarvell.log", "");
+      RunResult r = Run();
+      ASSERT_EQ(r.exitCode, 0) << r.screen;
+      const std::string list = box_.ReadFile("FILES.LST");
+      const std::vector<std::string> lines = SplitCrLf(list);
+      const std::vector<ListedEntry> entries = ReadList(lines);
+
+      std::vector<std::string> names;
+      for (const ListedEntry& e : entries) names.push_back(e.name);
+      // Every entry once, in the order of the rules.
+      EXPECT_EQ(names, ModelOrder(sort));
+      for (const ListedEntry& e : entries) {
+        const LongNameArchive* a = nullptr;
+        for (const LongNameArchive& candidate : LongNameArea())
+          if (candidate.listed == e.name) a = &candidate;
+        ASSERT_NE(a, nullptr) << e.name;
+        // The entry line under the name is that archive's, described.
+        const std::string size = std::to_string(fs::file_size(box_.Path("area/" + a->name)));
+        EXPECT_EQ(e.columns.substr(12, 9), std::string(9 - size.size(), ' ') + size) << e.name;
+        EXPECT_EQ(e.columns.substr(33, 9), "Described") << e.name;
+        EXPECT_EQ(e.columns.substr(firstCode - 1), "REA") << e.name;
+        EXPECT_EQ(e.columns.compare(0, 12, std::string(12, ' ')) == 0, e.name.size() > 12) << e.name;
+      }
+      // Every line but the long-name lines has the list's width and no control
+      // character.
+      for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }));
+        const bool nameLine = i + 1 < lines.size() && lines[i + 1].compare(0, 12, std::string(12, ' ')) == 0;
+        if (!nameLine) {
+          EXPECT_EQ(line.size(), firstCode + 2) << line;
+        }
+      }
+      const std::string log = MaskClock(box_.ReadFile("tarvell.log"));
+      EXPECT_NE(log.find(Stamped("name unfit for the list, not listed: " + kUnfitLongName) + "\r\n"),
+                std::string::npos);
+      EXPECT_EQ(log.find("too long"), std::string::npos);
+      // Its own output, indexed again, comes out the same.
+      EXPECT_EQ(ResortInProcess(list, sort, firstCode), list);
+    }
+  }
+};
+
+TEST_F(LongNames, RealArchivesInEveryOrderAtFirstCode74) { CheckEveryOrder(74); }
+TEST_F(LongNames, RealArchivesInEveryOrderAtFirstCode80) { CheckEveryOrder(80); }
+
+}  // namespace
