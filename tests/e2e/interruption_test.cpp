@@ -167,16 +167,19 @@ TEST(Interruption, NoRoomForTheCatalogue) {
 // The console blocks once the test stops reading the terminal, so a signal sent
 // then is acted on inside the phase whose label was seen last.
 TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
-  // The merge sort of 5000 entries takes well under a millisecond and shows
-  // only its 13 pass numbers, so a break sent when "sort #" appears may be
-  // acted on at the sort's end, before the writing begins.
+  // Two outcomes are right for each label. The terminal may fill in the middle
+  // of the label itself: the break is then acted on when the label is out,
+  // before the phase's first log line (index building and the writing show the
+  // label first). And the merge sort of 5000 entries, well under a millisecond
+  // with only its 13 pass numbers, may be over before the break is acted on,
+  // at the writing's label.
   struct Case {
     const char* label;
     const char* lastLogLine;
     const char* orLastLogLine;
-  } cases[] = {{"scan #", "begin of index building...", nullptr},
+  } cases[] = {{"scan #", "begin of index building...", "end of file_id.diz searching..."},
                {"sort #", "begin of index sorting...", "end of index sorting..."},
-               {"write #", "begin of file writing...", nullptr}};
+               {"write #", "begin of file writing...", "end of index sorting..."}};
   for (const Case& c : cases) {
     HarvestSandbox box;
     box.WriteStandIn("pkunzip", "exit 0");
@@ -201,7 +204,7 @@ TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
     std::size_t before = log.rfind("\r\n", halted - 14);
     std::size_t start = log.rfind("\r\n", before - 1) + 2;
     const std::string last = log.substr(start + 12, before - start - 12);
-    if (!c.orLastLogLine || last != c.orLastLogLine) {
+    if (last != c.orLastLogLine) {
       EXPECT_EQ(last, c.lastLogLine);
     }
     box.ExpectLastListKept(lastList);
