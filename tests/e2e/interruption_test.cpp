@@ -156,8 +156,8 @@ TEST(Interruption, NoRoomForTheCatalogue) {
   TerminalModel screen = ScreenOf(*run);
   EXPECT_EQ(screen.Text(12, 12, 58), "║ The program has been interrupted by I/O Error 28       ║");
   EXPECT_EQ(box.LastLogLine(), "Program halted by I/O error");
-  // A catalogue that is no regular file is written directly and never erased:
-  // the link stays as it was.
+  // A catalogue that is no regular file gets the finished list at the end and
+  // is never erased: the link stays as it was.
   char target[64] = {};
   EXPECT_GT(readlink(box.Path("FILES.LST").c_str(), target, sizeof target - 1), 0);
   EXPECT_STREQ(target, "/dev/full");
