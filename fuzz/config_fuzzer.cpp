@@ -31,7 +31,8 @@ bool NamesAKey(const std::string& line) {
   for (std::size_t i = start; i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '='; ++i)
     word += line[i] >= 'a' && line[i] <= 'z' ? static_cast<char>(line[i] - 'a' + 'A') : line[i];
   for (const char* key : {"FIRSTCODE", "HEADER", "UNKNOWNCODE", "COMMENT", "DATE", "FILE", "SORT", "FORCEDATE",
-                          "ADD_REAL_DATE", "SCANEXT", "LZHEXE", "MAXFILES"})
+                          "ADD_REAL_DATE", "SCANEXT", "LZHEXE", "MAXFILES", "UTF8FILE", "HTMLFILE",
+                          "JSONFILE", "NEWDAYS", "NEWFILE"})
     if (word == key) return true;
   return false;
 }
@@ -40,7 +41,8 @@ bool Same(const state::SettingsRecord& a, const state::SettingsRecord& b) {
   return a.FirstCode == b.FirstCode && a.Header == b.Header && a.UnknownCode == b.UnknownCode &&
          a.Comment == b.Comment && a.DateForm == b.DateForm && a.OutputFile == b.OutputFile &&
          a.SortMode == b.SortMode && a.ForceDate == b.ForceDate && a.AddRealDate == b.AddRealDate &&
-         a.ScanExt == b.ScanExt && a.LzhExe == b.LzhExe && a.MaxFiles == b.MaxFiles;
+         a.ScanExt == b.ScanExt && a.LzhExe == b.LzhExe && a.MaxFiles == b.MaxFiles && a.Utf8File == b.Utf8File &&
+         a.HtmlFile == b.HtmlFile && a.JsonFile == b.JsonFile && a.NewFile == b.NewFile && a.NewDays == b.NewDays;
 }
 }  // namespace
 
@@ -67,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(s.Header.size() >= static_cast<std::size_t>(s.FirstCode + 2) && s.Header.back() == '.');
     Require(!s.OutputFile.empty());
     Require(s.MaxFiles >= 1 && s.MaxFiles <= state::kLargestMaxFiles);
+    // The outputs: names a file can have, and NEWDAYS exactly with NEWFILE.
+    for (const std::string* name : {&s.Utf8File, &s.HtmlFile, &s.JsonFile, &s.NewFile})
+      Require(name->size() <= 128 && Printable(*name) && name->find_first_of(" \t") == std::string::npos);
+    Require(s.NewDays >= 0 && s.NewDays <= state::kMostNewDays && (s.NewDays > 0) == !s.NewFile.empty());
   }
   return 0;
 }

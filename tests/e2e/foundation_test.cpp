@@ -196,6 +196,7 @@ TEST(Configuration, EachInvalidValueEndsWithThree) {
       {"ADD_REAL_DATE = -", "line \"Add_Real_Date\" not found or value is invalid - program halted!"},
       {"SCANEXT =", "line \"ScanExt\" not found or value is invalid - program halted!"},
       {"LZHEXE = x", "line \"LzhExe\" not found or value is invalid - program halted!"},
+      {"CACHE = no", "line \"Cache\" value is invalid - program halted!"},
   };
   for (const Case& c : cases) {
     ArchiverSandbox box;
@@ -288,20 +289,22 @@ TEST(Catalogue, NeverAWorkFileEvenBeforeItExists) {
   box.MakeDir("files");
   box.WriteFile("files/GAME.ZIP", "zip");
   for (const std::string& name : {std::string("tarvell.tmp"), std::string("./tarvell.tmp"), box.Path("tarvell.tmp"),
-                                  std::string("file_id.diz"), box.Path("file_id.diz")}) {
+                                  std::string("file_id.diz"), box.Path("file_id.diz"), std::string("tarvell.cache")}) {
     box.WriteFile("tarvell.cfg", ValidConfig({"FILE = " + name, "DIR = " + box.Path("files") + " DEM"}));
     RunResult r = box.Run({"/CFG=tarvell.cfg"});
     EXPECT_EQ(r.exitCode, 4) << name;
     EXPECT_EQ(r.screen, "\nImpossible to create \"" + name + "\" - Program halted!\n\n");
     EXPECT_FALSE(box.Exists("tarvell.tmp")) << name;
     EXPECT_FALSE(box.Exists("file_id.diz")) << name;
+    EXPECT_FALSE(box.Exists("tarvell.cache")) << name;
   }
 }
 
 TEST(Configuration, NeverAWorkFile) {
-  // Index building would empty a configuration named tarvell.tmp, and the harvest
-  // would delete one named file_id.diz: such a name cannot be opened.
-  for (const char* name : {"tarvell.tmp", "file_id.diz"}) {
+  // Index building would empty a configuration named tarvell.tmp, the harvest
+  // would delete one named file_id.diz, and a good run replaces tarvell.cache:
+  // such a name cannot be opened.
+  for (const char* name : {"tarvell.tmp", "file_id.diz", "tarvell.cache"}) {
     ArchiverSandbox box;
     const std::string config = ValidConfig({"DIR = " + box.Path("files") + " DEM"});
     box.WriteFile(name, config);

@@ -85,6 +85,7 @@ const std::vector<Fixture> kMixedArea = {
     {"<i>X.ZIP", "Markup in the name"},
     {"NODESC.ARJ", "no description"},
     {"URL.LZH", "See http://example.org/" + std::string(150, 'a') + " for more."},
+    {"A long name for the web page, 2026 edition.zip", "On a line of its own in the list"},
 };
 
 void MakeMixedArea(const OutputsSandbox& box) {
@@ -100,6 +101,8 @@ void MakeMixedArea(const OutputsSandbox& box) {
   box.Archive("games/<i>X.ZIP", "pkunzip", "Markup in the name\r\n", 8);
   box.Archive("tools/NODESC.ARJ", "none", "", 400);
   box.Archive("tools/URL.LZH", "lha", "See http://example.org/" + std::string(150, 'a') + " for more.\r\n", 3000);
+  box.Archive("tools/A long name for the web page, 2026 edition.zip", "pkunzip",
+              "On a line of its own in the list\r\n", 30);
 }
 
 // The entries of a list (its lines after the header), each its lines.
@@ -148,8 +151,15 @@ TEST(OutputFiles, AMixedAreaInEveryForm) {
   ASSERT_EQ(data["entries"].size(), kMixedArea.size());
   std::vector<std::string> names;
   for (const auto& entry : data["entries"]) names.push_back(entry["name"]);
-  std::vector<std::string> expectedNames;  // SORT = DN over the files' own dates: all of today's in the list
-  for (const auto& entry : EntriesOf(list)) expectedNames.push_back(Output("printf '%s' '" + entry[0].substr(0, 12) + "' | iconv -f CP437 -t UTF-8 | sed 's/ *$//'"));
+  // In the list's order (SORT = DN over FORCEDATE's date: by name); a long name
+  // stands on a line of its own, above a line whose name column is blank.
+  std::vector<std::string> expectedNames;
+  for (const auto& entry : EntriesOf(list)) {
+    const bool longName = entry.size() > 1 && entry[1].compare(0, 12, std::string(12, ' ')) == 0;
+    std::string name = longName ? entry[0] : entry[0].substr(0, 12);
+    name.erase(name.find_last_not_of(' ') + 1);
+    expectedNames.push_back(Output("printf '%s' '" + name + "' | iconv -f CP437 -t UTF-8"));
+  }
   EXPECT_EQ(names, expectedNames);
   for (const auto& entry : data["entries"]) {
     const std::string name = entry["name"];
@@ -158,16 +168,17 @@ TEST(OutputFiles, AMixedAreaInEveryForm) {
     ASSERT_NE(fixture, kMixedArea.end()) << name;
     EXPECT_EQ(entry["description"], fixture->description) << name;
     EXPECT_EQ(entry["source"], name == "NODESC.ARJ" ? "comment" : "archive") << name;
-    EXPECT_EQ(entry["area"], name == "NODESC.ARJ" || name == "URL.LZH" ? "UTL" : "GAM") << name;
+    const bool tool = name == "NODESC.ARJ" || name == "URL.LZH" || name.size() > 12;
+    EXPECT_EQ(entry["area"], tool ? "UTL" : "GAM") << name;
     EXPECT_EQ(entry["size"], box.ReadFile((entry["area"] == "UTL" ? "tools/" : "games/") + name).size());
   }
   const auto& summary = data["summary"];
-  EXPECT_EQ(summary["counts"], nlohmann::json({{"zip", 3}, {"arj", 1}, {"lzh", 1}, {"other", 0}, {"total", 5}}));
+  EXPECT_EQ(summary["counts"], nlohmann::json({{"zip", 4}, {"arj", 1}, {"lzh", 1}, {"other", 0}, {"total", 6}}));
   ASSERT_EQ(summary["directories"].size(), 3u);
   EXPECT_EQ(summary["directories"][0]["searched"], false);
   EXPECT_EQ(summary["directories"][0]["message"],
             "directory not searched: " + box.Path("gone") + "/ - No such file or directory");
-  EXPECT_EQ(summary["files"], 5);
+  EXPECT_EQ(summary["files"], 6);
 
   // The page, as a browser shows it.
   std::string expected;

@@ -57,7 +57,7 @@ for f in usr/bin/tarvell usr/libexec/tarvell/pkunzip usr/libexec/tarvell/arj usr
 	usr/libexec/tarvell/attrib; do
 	[ -x "$root/$f" ] || fail "missing or not executable: /$f"
 done
-for f in usr/share/man/man1/tarvell.1.gz usr/share/doc/tarvell/README.md usr/share/doc/tarvell/copyright \
+for f in usr/share/man/man1/tarvell.1.gz usr/share/doc/tarvell/README.md usr/share/doc/tarvell/tarvell-json.schema.json usr/share/doc/tarvell/copyright \
 	usr/share/doc/tarvell/changelog.gz usr/lib/systemd/system/tarvell@.service \
 	usr/lib/systemd/system/tarvell@.timer usr/lib/sysusers.d/tarvell.conf etc/tarvell/example.cfg; do
 	[ -f "$root/$f" ] || fail "missing: /$f"

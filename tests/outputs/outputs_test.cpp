@@ -79,7 +79,7 @@ TEST(Outputs, PageAndDataOfTheSameEntries) {
                           state::DescriptionSource::Archive, {}};
   const ListedEntry second{"R&D.ZIP", 2, DosTime(1996, 3, 4), "GAM", "no description",
                            state::DescriptionSource::Comment, {}};
-  const ListedEntry third{"Z.ZIP", 3, DosTime(1997, 5, 6), "UTL", "last", state::DescriptionSource::Archive, {}};
+  const ListedEntry third{"Z.ZIP", 3, DosTime(1997, 5, 6), "UTL", "last", state::DescriptionSource::List, {}};
   outputs::RunSummary summary;
   summary.Header = "Files \x84";
   summary.Started = Clock(2026, 12, 25, 23, 30);
@@ -108,6 +108,7 @@ TEST(Outputs, PageAndDataOfTheSameEntries) {
                                                 {"description", "<b>&amp;</b>"},
                                                 {"source", "archive"}}));
   EXPECT_EQ(data["entries"][1]["source"], "comment");
+  EXPECT_EQ(data["entries"][2]["source"], "description list");
   EXPECT_EQ(data["summary"]["started"], "2026-12-25T23:30:00-03:30");
   EXPECT_EQ(data["summary"]["counts"]["other"], 0);
   EXPECT_EQ(data["summary"]["directories"][0], nlohmann::json({{"mask", "/srv/files/*.*"}, {"area", "UTL"},

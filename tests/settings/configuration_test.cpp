@@ -251,6 +251,8 @@ TEST(ConfigurationValidation, OptionalKeys) {
       {"ALLTYPES = Y", 0},  {"ALLTYPES=N", 0},  {"alltypes = Y", 0}, {"ALLTYPES = y", 12},
       {"ALLTYPES =", 12},   {"ALLTYPES = X", 12}, {WithNul("ALLTYPES = Y"), 12},
       {"MOREDESC = Y", 0},  {"MOREDESC = N", 0}, {"MOREDESC =", 13}, {"MOREDESC = 1", 13},
+      {"CACHE = N", 0},     {"cache=Y", 0},      {"CACHE = n", 15},  {"CACHE =", 15},
+      {WithNul("CACHE = N"), 15},
   };
   for (const Case& c : cases) {
     SettingsRecord s = Valid();
@@ -264,6 +266,9 @@ TEST(ConfigurationValidation, OptionalKeys) {
   EXPECT_EQ(both.MoreDesc, 'Y');
   EXPECT_STREQ(settings::ValidationMessage(12), "line \"AllTypes\" value is invalid - program halted!");
   EXPECT_STREQ(settings::ValidationMessage(13), "line \"MoreDesc\" value is invalid - program halted!");
+  // CACHE is on while absent: only N turns it off.
+  EXPECT_EQ(absent.Cache, 0);
+  EXPECT_STREQ(settings::ValidationMessage(15), "line \"Cache\" value is invalid - program halted!");
 }
 
 TEST(ConfigurationValidation, MaxFiles) {

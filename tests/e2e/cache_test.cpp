@@ -1,0 +1,219 @@
+// End-to-end: the description cache over real ZIP, ARJ and LZH archives made
+// here with zip, arj and jlha, read by the stand-ins of build/standins. pkunzip
+// and lha are reached through scripts that note each call, so that a test sees
+// which archives were read again; arj is the stand-in itself.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/sandbox.h"
+
+using testing_support::MaskClock;
+using testing_support::RunResult;
+using testing_support::Sandbox;
+using testing_support::ValidConfig;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kStandins = fs::path(TARVELL_BINARY).parent_path().string() + "/standins";
+const std::string kDamaged = "description cache not used: tarvell.cache - damaged";
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+struct CacheSandbox : Sandbox {
+  CacheSandbox() {
+    MakeDir("area");
+    WrapStandIn("pkunzip");
+    WrapStandIn("lha");
+  }
+  // A script that notes its arguments and runs the stand-in; `extra` changes it
+  // (and so its identity) without changing what it does.
+  void WrapStandIn(const std::string& name, const std::string& extra = std::string()) const {
+    WriteStandIn(name, "printf '%s\\n' \"$*\" >> " + Quoted(Path("calls.txt")) + extra + "\nexec " +
+                           Quoted(kStandins + "/" + name) + " \"$@\"");
+  }
+  void Shell(const std::string& command) const {
+    const std::string line = "cd " + Quoted(Root()) + " && { " + command + "; } </dev/null >/dev/null 2>&1";
+    ASSERT_EQ(std::system(line.c_str()), 0) << command;
+  }
+  // area/NAME, packed by `packer` ("zip -q -X -0", "arj a", "jlha a") from a
+  // FILE_ID.DIZ (or, when `description` is empty, a README.TXT).
+  void Pack(const std::string& name, const std::string& packer, const std::string& description) const {
+    MakeDir("stage");
+    const std::string member = description.empty() ? "README.TXT" : "FILE_ID.DIZ";
+    WriteFile("stage/" + member, description.empty() ? "just a text\r\n" : description);
+    ASSERT_NO_FATAL_FAILURE(Shell("cd stage && touch -d 1996-05-17T12:00:00 " + member + " && " + packer +
+                                  " ../packed " + member + " && cd .. && mv packed* " + Quoted("area/" + name) +
+                                  " && rm -rf stage"));
+  }
+  // The usual area: described and undescribed archives of the three kinds, and
+  // a plain program. Its files must be older than the run by the racy window.
+  void MakeArea() const {
+    ASSERT_NO_FATAL_FAILURE(Pack("GAME1.ZIP", "zip -q -X -0", "Game one - a fine arcade game\r\nfor VGA\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Pack("GAME2.ZIP", "zip -q -X -0", "Game two - a puzzle\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Pack("GAME3.ZIP", "zip -q -X -0", "Game three - old text\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Pack("NODESC.ZIP", "zip -q -X -0", ""));
+    ASSERT_NO_FATAL_FAILURE(Pack("UTIL.ARJ", "arj a", "An ARJ utility\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Pack("TOOLS.LZH", "jlha a", "LZH tools, made on Linux\n"));
+    WriteFile("area/TOOL.EXE", "MZ plain program");
+    for (const std::string& name : List("area")) SetDate("area/" + name, 1996, 5, 17);
+  }
+  void Configure(const std::vector<std::string>& extra = {}) const {
+    std::vector<std::string> lines = extra;
+    lines.push_back("DIR = area REA");
+    WriteFile("tarvell.cfg", ValidConfig(lines));
+  }
+  // The files are older than the next run by more than the 2 s in which a
+  // file is not kept in the cache.
+  static void WaitPastTheRacyWindow() { std::this_thread::sleep_for(std::chrono::milliseconds(2200)); }
+
+  struct Result {
+    int exitCode;
+    std::string list, log, calls;
+  };
+  // One run with a fresh log and no notes of calls.
+  Result RunOnce() const {
+    WriteFile("tarvell.log", "");
+    WriteFile("calls.txt", "");
+    const RunResult r = Run({"/CFG=tarvell.cfg"}, Path("bin") + ":" + kStandins + ":/usr/bin:/bin");
+    return {r.exitCode, ReadFile("FILES.LST"), MaskClock(ReadFile("tarvell.log")), ReadFile("calls.txt")};
+  }
+  // Whether a noted call read area/NAME.
+  bool Read(const Result& r, const std::string& name) const {
+    return r.calls.find(Path("area/" + name) + " ") != std::string::npos;
+  }
+};
+
+class Cache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"zip", "unzip", "arj", "jlha", "lhasa"})
+      if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "missing tool: " << tool;
+    ASSERT_NO_FATAL_FAILURE(box_.MakeArea());
+    box_.Configure();
+    CacheSandbox::WaitPastTheRacyWindow();
+  }
+  CacheSandbox box_;
+};
+
+TEST_F(Cache, OnlyChangedFilesAreReadAgainAndTheListIsThatOfARunWithout) {
+  const CacheSandbox::Result first = box_.RunOnce();
+  ASSERT_EQ(first.exitCode, 0);
+  ASSERT_NE(first.list.find("Game three - old text"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat(box_.Path("tarvell.cache").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  // Touched; renamed; rewritten in place with the same size and mtime, only
+  // its ctime tells.
+  ASSERT_NO_FATAL_FAILURE(box_.Shell("touch area/GAME1.ZIP && mv area/GAME2.ZIP area/GAME9.ZIP"));
+  struct stat old {};
+  ASSERT_EQ(stat(box_.Path("area/GAME3.ZIP").c_str(), &old), 0);
+  ASSERT_NO_FATAL_FAILURE(box_.Pack("NEW3.ZIP", "zip -q -X -0", "Game three - new text\r\n"));
+  ASSERT_NO_FATAL_FAILURE(box_.Shell("cat area/NEW3.ZIP > area/GAME3.ZIP && rm area/NEW3.ZIP"));
+  const timespec times[2] = {old.st_atim, old.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, box_.Path("area/GAME3.ZIP").c_str(), times, 0), 0);
+  struct stat now {};
+  ASSERT_EQ(stat(box_.Path("area/GAME3.ZIP").c_str(), &now), 0);
+  ASSERT_EQ(now.st_ino, old.st_ino);
+  ASSERT_EQ(now.st_size, old.st_size);
+  ASSERT_EQ(now.st_mtim.tv_nsec, old.st_mtim.tv_nsec);
+
+  const CacheSandbox::Result second = box_.RunOnce();
+  ASSERT_EQ(second.exitCode, 0);
+  for (const char* name : {"GAME1.ZIP", "GAME9.ZIP", "GAME3.ZIP"}) EXPECT_TRUE(box_.Read(second, name)) << name;
+  for (const char* name : {"NODESC.ZIP", "TOOLS.LZH", "TOOL.EXE"}) EXPECT_FALSE(box_.Read(second, name)) << name;
+  EXPECT_NE(second.list.find("Game three - new text"), std::string::npos);
+
+  box_.Configure({"CACHE = N"});
+  const CacheSandbox::Result without = box_.RunOnce();
+  ASSERT_EQ(without.exitCode, 0);
+  for (const char* name : {"GAME1.ZIP", "GAME9.ZIP", "GAME3.ZIP", "NODESC.ZIP", "TOOLS.LZH", "TOOL.EXE"})
+    EXPECT_TRUE(box_.Read(without, name)) << name;
+  EXPECT_EQ(second.list, without.list);
+  EXPECT_EQ(second.log, without.log);
+}
+
+TEST_F(Cache, AnotherArchiverOrLzhExeSetsTheWholeCacheAside) {
+  const CacheSandbox::Result first = box_.RunOnce();
+  ASSERT_EQ(first.exitCode, 0);
+
+  box_.WrapStandIn("pkunzip", "\n# the same archiver, changed");
+  const CacheSandbox::Result changed = box_.RunOnce();
+  ASSERT_EQ(changed.exitCode, 0);
+  for (const char* name : {"GAME1.ZIP", "GAME2.ZIP", "GAME3.ZIP", "NODESC.ZIP", "TOOLS.LZH", "TOOL.EXE"})
+    EXPECT_TRUE(box_.Read(changed, name)) << name;
+  EXPECT_EQ(changed.list, first.list);
+  EXPECT_EQ(changed.log, first.log);
+
+  // LZHEXE Y offers the EXE to lha as well.
+  box_.Configure({"LZHEXE = Y"});
+  const CacheSandbox::Result lzhExe = box_.RunOnce();
+  ASSERT_EQ(lzhExe.exitCode, 0);
+  for (const char* name : {"GAME1.ZIP", "GAME2.ZIP", "GAME3.ZIP", "NODESC.ZIP", "TOOLS.LZH", "TOOL.EXE"})
+    EXPECT_TRUE(box_.Read(lzhExe, name)) << name;
+  EXPECT_NE(lzhExe.calls.find("e " + box_.Path("area/TOOL.EXE")), std::string::npos);
+  EXPECT_EQ(lzhExe.list, first.list);
+}
+
+TEST_F(Cache, ADamagedCacheIsLoggedOnceAndTheRunGoesOnWithoutIt) {
+  const CacheSandbox::Result first = box_.RunOnce();
+  ASSERT_EQ(first.exitCode, 0);
+  std::string cache = box_.ReadFile("tarvell.cache");
+  ASSERT_GT(cache.size(), 100u);
+  cache[cache.size() - 60] = static_cast<char>(cache[cache.size() - 60] ^ 0x20);
+  box_.WriteFile("tarvell.cache", cache);
+
+  const CacheSandbox::Result damaged = box_.RunOnce();
+  ASSERT_EQ(damaged.exitCode, 0);
+  for (const char* name : {"GAME1.ZIP", "GAME2.ZIP", "GAME3.ZIP", "NODESC.ZIP", "TOOLS.LZH", "TOOL.EXE"})
+    EXPECT_TRUE(box_.Read(damaged, name)) << name;
+  EXPECT_EQ(damaged.list, first.list);
+  const std::size_t at = damaged.log.find("# hh:mm:ss  " + kDamaged + "\r\n");
+  ASSERT_NE(at, std::string::npos) << damaged.log;
+  EXPECT_EQ(damaged.log.find(kDamaged, at + 12 + kDamaged.size()), std::string::npos);
+  std::string log = damaged.log;
+  log.erase(at, 12 + kDamaged.size() + 2);
+  EXPECT_EQ(log, first.log);
+
+  // The damaged run wrote a whole new cache: a run after it reads nothing, and
+  // its log and list are the first run's, line for line.
+  const CacheSandbox::Result cached = box_.RunOnce();
+  ASSERT_EQ(cached.exitCode, 0);
+  EXPECT_EQ(cached.calls, "");
+  EXPECT_EQ(cached.list, first.list);
+  EXPECT_EQ(cached.log, first.log);
+}
+
+TEST_F(Cache, CacheNReadsNoneAndWritesNone) {
+  box_.Configure({"CACHE = N"});
+  ASSERT_EQ(box_.RunOnce().exitCode, 0);
+  EXPECT_FALSE(box_.Exists("tarvell.cache"));
+
+  box_.Configure();
+  const CacheSandbox::Result filled = box_.RunOnce();
+  ASSERT_EQ(filled.exitCode, 0);
+  const std::string cache = box_.ReadFile("tarvell.cache");
+
+  box_.Configure({"CACHE = N"});
+  const CacheSandbox::Result without = box_.RunOnce();
+  ASSERT_EQ(without.exitCode, 0);
+  for (const char* name : {"GAME1.ZIP", "GAME2.ZIP", "GAME3.ZIP", "NODESC.ZIP", "TOOLS.LZH", "TOOL.EXE"})
+    EXPECT_TRUE(box_.Read(without, name)) << name;
+  EXPECT_EQ(box_.ReadFile("tarvell.cache"), cache);
+  EXPECT_EQ(without.list, filled.list);
+  EXPECT_EQ(without.log, filled.log);
+}
+
+}  // namespace
