@@ -155,14 +155,14 @@ Confinement Confine(const Allowance& allowance) {
   if (ruleset < 0) return Confinement::Failed;
   const std::uint64_t handled = HandledFs(abi);
   const std::uint64_t list = allowance.list_for_arj ? LANDLOCK_ACCESS_FS_READ_DIR : 0;
-  bool made = Allow(ruleset, ".", kWork | list, handled);
+  bool made = !allowance.work_directory || Allow(ruleset, ".", kWork | list, handled);
   if (list != 0) made = made && Allow(ruleset, "/proc", list, handled);
 #ifdef STANDIN_ADDRESS_SANITIZER
   // LeakSanitizer reads the threads and memory map in /proc at exit.
   made = made && Allow(ruleset, "/proc", LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR, handled);
 #endif
   // An archive that cannot be opened is reported as such when it is read.
-  Allow(ruleset, allowance.archive.c_str(), kRead, handled);
+  if (!allowance.archive.empty()) Allow(ruleset, allowance.archive.c_str(), kRead, handled);
   if (!allowance.tools.empty()) {
     Allow(ruleset, kSystemDir, kRun, handled);
     struct stat lib;  // a real /lib: a system whose /usr is not merged

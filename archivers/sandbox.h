@@ -17,6 +17,9 @@ struct Allowance {
   // arj looks up each name it is given in its directory listing, the
   // archive's link in the current directory and its output /dev/fd/4.
   bool list_for_arj = false;
+  // Make, write and remove files in the current directory; off for the
+  // long-lived reader, which can open nothing at all.
+  bool work_directory = true;
 };
 
 enum class Confinement {

@@ -28,6 +28,7 @@
 #include "real_tools.h"
 #include "regular_file.h"
 #include "sandbox.h"
+#include "serve.h"
 #include "tool_listings.h"
 #include "work_files.h"
 
@@ -314,6 +315,7 @@ int Main(int argc, char** argv) {
   const std::string_view name = slash == nullptr ? argv[0] : slash + 1;
   DieWithParent();
   if (name == "attrib") return RunAttrib(argc, argv);
+  if ((name == "pkunzip" || name == "lha") && argc == 2 && std::strcmp(argv[1], kServeFlag) == 0) return Serve();
   KeepStandardDescriptorsOpen();
   CleanEnvironment();
   if (argc >= 3 && IsAnsiDescriptionName(argv[argc - 1]) && IsDescriptionName(argv[argc - 2])) {

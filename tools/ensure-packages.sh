@@ -19,10 +19,11 @@ ensure_packages() {
 
 # What building, testing and the demo need.
 # The stand-in archivers link libarchive and the compression libraries it
-# uses statically: each -dev package ships the .a file.
+# uses statically, and libseccomp for the long-lived reader's system-call
+# filter: each -dev package ships the .a file.
 # The JSON output is written with nlohmann's JSON library (headers only).
 BUILD_PACKAGES=(cmake make g++ libgtest-dev nlohmann-json3-dev
-  libarchive-dev nettle-dev liblzma-dev libzstd-dev libbz2-dev zlib1g-dev)
+  libarchive-dev nettle-dev liblzma-dev libzstd-dev libbz2-dev zlib1g-dev libseccomp-dev)
 ARCHIVER_PACKAGES=(zip unzip arj lhasa jlha-utils p7zip-full)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The tests make hostile and old-method archives with a few lines of Python,

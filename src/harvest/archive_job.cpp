@@ -4,6 +4,7 @@
 #include "harvest/catalogue_entry.h"
 #include "harvest/description_text.h"
 #include "platform/failure.h"
+#include "platform/short_text.h"
 #include "platform/text_file.h"
 #include "state/archiver_programs.h"
 #include "state/description_file.h"
@@ -49,6 +50,20 @@ ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place) {
   outcome.LogLines.swap(place.LogLines);
   outcome.Transient = place.Transient;
   outcome.IoError = failure.Code();
+  return outcome;
+}
+
+ArchiveOutcome OutcomeFromReader(const ArchiveJob& job, const ReaderAnswer& answer) {
+  ArchiveOutcome outcome;
+  if (platform::UpperCase(job.ArchiveExt) == "ZIP")
+    outcome.Counts.Zip = 1;
+  else
+    outcome.Counts.Lzh = 1;
+  if (answer.Outcome == ReaderOutcome::Taken) {
+    outcome.Source = DescriptionSource::Archive;
+    outcome.DescriptionText = GatherDescription(answer.Description, state::Settings.MoreDesc == 'Y');
+  }
+  AddListDescription(job, outcome);
   return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "harvest/archiver_invocation.h"
+#include "harvest/reader_answer.h"
 #include "platform/dir_search.h"
 #include "state/listed_entries.h"
 
@@ -43,6 +44,11 @@ struct ArchiveOutcome {
 // the screen nor the catalogue; a failed operation ends the work and is kept
 // in the outcome.
 ArchiveOutcome HarvestArchive(const ArchiveJob& job, WorkPlace& place);
+
+// The outcome of a file whose one stage a reader answered cleanly (taken or
+// no description): what the stand-in started for it gives, with the
+// description's bytes read as its file_id.diz would be.
+ArchiveOutcome OutcomeFromReader(const ArchiveJob& job, const ReaderAnswer& answer);
 
 // The directory list's description, for an outcome whose archive gave none.
 void AddListDescription(const ArchiveJob& job, ArchiveOutcome& outcome);

@@ -1,6 +1,7 @@
 #include "harvest/description_text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "harvest/code_page.h"
 #include "platform/short_text.h"
@@ -151,6 +152,12 @@ std::size_t SauceLength(const std::string& tail) {
 std::string GatherDescription(platform::TextFile& descriptionFile, bool dropSauce) {
   if (dropSauce) descriptionFile.DropTail(SauceLength(descriptionFile.ReadTail(kLongestSauce)));
   return DescriptionTextOf(ReadDescriptionLines(descriptionFile));
+}
+
+std::string GatherDescription(std::string bytes, bool dropSauce) {
+  platform::TextFile description;
+  description.OpenBytes(std::move(bytes));
+  return GatherDescription(description, dropSauce);
 }
 
 }  // namespace harvest

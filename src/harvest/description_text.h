@@ -46,5 +46,7 @@ std::size_t SauceLength(const std::string& tail);
 // With `dropSauce` a SAUCE record at its end is never read, also when no
 // Ctrl-Z stands before it.
 std::string GatherDescription(platform::TextFile& descriptionFile, bool dropSauce = false);
+// The same for the bytes of a file_id.diz that a reader gave.
+std::string GatherDescription(std::string bytes, bool dropSauce);
 
 }  // namespace harvest

@@ -6,7 +6,9 @@
 #include "console/screen.h"
 #include "harvest/archive_name.h"
 #include "harvest/description_cache.h"
+#include "platform/channel.h"
 #include "platform/failure.h"
+#include "platform/signals.h"
 #include "platform/files.h"
 #include "state/harvest_workers.h"
 #include "state/settings.h"
@@ -18,10 +20,15 @@ namespace {
 // Items on their way for each worker: enough that a slow archive does not hold
 // up the others, few enough to keep the outcomes small.
 constexpr std::size_t kItemsPerWorker = 8;
+constexpr int kFinishedCheckMilliseconds = 10;
 }  // namespace
 
-WalkQueue::WalkQueue(std::size_t workers) : window_(workers * kItemsPerWorker), places_(workers), workers_(workers) {
-  state::ArchiverWork.Archivers.Reset(workers);
+WalkQueue::WalkQueue(std::size_t workers)
+    : window_(workers * kItemsPerWorker),
+      places_(workers),
+      readers_(ReaderCount(workers), workers, ArchiverTimeLimit()),
+      workers_(workers) {
+  state::ArchiverWork.Archivers.Reset(workers + ReaderCount(workers));
   const std::string& runWork = state::ArchiverWork.Directory;
   const int timeLimit = ArchiverTimeLimit();
   for (std::size_t worker = 0; worker < workers; ++worker) {
@@ -34,6 +41,7 @@ WalkQueue::WalkQueue(std::size_t workers) : window_(workers * kItemsPerWorker), 
 }
 
 WalkQueue::~WalkQueue() {
+  readers_.EndAll();
   workers_.Stop();
   state::HarvestWorkers = nullptr;
 }
@@ -68,7 +76,7 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
   }
   item.Outcome = std::make_unique<ArchiveOutcome>();
   ArchiveOutcome* outcome = item.Outcome.get();
-  ArchiveJob job;
+  ArchiveJob& job = item.Job;
   job.SearchMask = dir.SearchMask;
   job.Name = entry.Name;
   job.PaddedName = realPaddedName;
@@ -81,12 +89,22 @@ void WalkQueue::AddEntry(const platform::DirectoryEntry& entry, const std::strin
     Add(std::move(item), true);
     return;
   }
+  const char format = ReaderFormat(archiveExt);
   while (order_.Waiting() >= window_) AwaitFront();
+  if (format != 0)
+    while (readers_.Active() && !readers_.HasRoom()) AwaitProgress();
+  const std::string archivePath = ArchivePath(job.SearchMask, job.Name, state::RunDirectory);
   const std::size_t ticket = order_.Add(std::move(item), false);
-  workers_.Submit(ticket, [this, outcome, job](std::size_t worker) {
+  if (format == 0 || !readers_.Active() || !readers_.Send(ticket, archivePath, format)) SubmitToWorkers(ticket);
+  ShowFront();
+}
+
+void WalkQueue::SubmitToWorkers(std::size_t ticket) {
+  Item& item = order_[ticket];
+  ArchiveOutcome* outcome = item.Outcome.get();
+  workers_.Submit(ticket, [this, outcome, job = item.Job](std::size_t worker) {
     *outcome = HarvestArchive(job, places_[worker]);
   });
-  ShowFront();
 }
 
 void WalkQueue::Finish() {
@@ -102,11 +120,35 @@ void WalkQueue::Add(Item item, bool ready) {
 // Waits until the front item is ready and commits what is; a break that comes
 // meanwhile is acted on at once.
 void WalkQueue::AwaitFront() {
-  while (!order_.FrontReady()) {
-    for (std::size_t ticket : workers_.TakeFinished(-1)) order_.MarkReady(ticket);
-    platform::CheckBreak();
-  }
+  while (!order_.FrontReady()) AwaitProgress();
   CommitReady();
+}
+
+void WalkQueue::AwaitProgress() {
+  std::vector<int> waits = {workers_.FinishedDescriptor(), platform::WakeDescriptor()};
+  readers_.AddWaits(waits);
+  int timeout = readers_.MillisecondsToDeadline();
+  // Without the workers' descriptor their finished jobs are looked for every
+  // few milliseconds.
+  if (waits[0] < 0 && (timeout < 0 || timeout > kFinishedCheckMilliseconds)) timeout = kFinishedCheckMilliseconds;
+  platform::AwaitReadable(waits, timeout);
+  for (std::size_t ticket : workers_.TakeFinished(0)) order_.MarkReady(ticket);
+  TakeReaderResults();
+  platform::CheckBreak();
+}
+
+void WalkQueue::TakeReaderResults() {
+  readerResults_.clear();
+  readers_.Collect(readerResults_);
+  for (const ReaderResult& result : readerResults_) {
+    if (!result.Clean) {
+      SubmitToWorkers(result.Ticket);
+      continue;
+    }
+    Item& item = order_[result.Ticket];
+    *item.Outcome = OutcomeFromReader(item.Job, result.Answer);
+    order_.MarkReady(result.Ticket);
+  }
 }
 
 void WalkQueue::CommitReady() {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -107,7 +108,16 @@ void EndGroup(pid_t child, int childEnd) {
 void RunningChildren::Reset(std::size_t slots) {
   std::lock_guard<std::mutex> lock(mutex_);
   groups_.assign(slots, 0);
+  servers_.assign(slots, false);
   ended_ = false;
+}
+
+void RunningChildren::ReapServers() {
+  for (std::size_t slot = 0; slot < groups_.size(); ++slot) {
+    if (!servers_[slot] || groups_[slot] <= 0) continue;
+    int status = 0;
+    if (::waitpid(groups_[slot], &status, WNOHANG) == groups_[slot] || errno == ECHILD) groups_[slot] = 0;
+  }
 }
 
 bool RunningChildren::NoneRunning() {
@@ -128,7 +138,14 @@ void RunningChildren::EndAll() {
       }
   }
   const Clock::time_point deadline = Clock::now() + kGrace;
-  while (!NoneRunning() && Clock::now() < deadline) std::this_thread::sleep_for(kEndCheck);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ReapServers();
+    }
+    if (NoneRunning() || Clock::now() >= deadline) break;
+    std::this_thread::sleep_for(kEndCheck);
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   for (int group : groups_)
     if (group > 0) ::kill(-group, SIGKILL);
@@ -189,6 +206,75 @@ ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size
   if (end == ChildEnd::Ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT && InterruptHandled())
     RaiseBreak(SIGINT);  // the main thread may be waiting for another worker, or for this one's next archiver
   return end;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool StartServer(const ProgramCall& call, RunningChildren& running, std::size_t slot, ServerChild& server) {
+  if (call.Program.empty()) return false;
+  {
+    std::lock_guard<std::mutex> lock(running.mutex_);
+    if (running.ended_) return false;
+  }
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  std::vector<std::string> words = call.Arguments;
+  words.insert(words.begin(), call.Program);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_t actions;
+  bool started = false;
+  pid_t child = 0;
+  if (PrepareAttributes(attributes) == 0) {
+    if (PrepareActions(actions, call) == 0) {
+      if (posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO) == 0)
+        started = posix_spawn(&child, call.Program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+      posix_spawn_file_actions_destroy(&actions);
+    }
+    posix_spawnattr_destroy(&attributes);
+  }
+  ::close(ends[1]);
+  if (!started) {
+    ::close(ends[0]);
+    return false;
+  }
+  bool endedMeanwhile;
+  {
+    std::lock_guard<std::mutex> lock(running.mutex_);
+    running.groups_[slot] = child;
+    running.servers_[slot] = true;
+    endedMeanwhile = running.ended_;
+  }
+  ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  server.Pid = child;
+  server.Channel = ends[0];
+  if (endedMeanwhile) EndServer(server, running, slot);
+  return !endedMeanwhile;
+}
+
+void EndServer(ServerChild& server, RunningChildren& running, std::size_t slot) {
+  if (server.Channel >= 0) ::close(server.Channel);
+  server.Channel = -1;
+  if (server.Pid <= 0) return;
+  {
+    // Only while the slot still holds it: EndAll may have reaped it already,
+    // and its number may belong to another process by now.
+    std::lock_guard<std::mutex> lock(running.mutex_);
+    if (running.groups_[slot] == server.Pid) {
+      ::kill(-server.Pid, SIGKILL);
+      int status = 0;
+      while (::waitpid(server.Pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      running.groups_[slot] = 0;
+    }
+    running.servers_[slot] = false;
+  }
+  server.Pid = 0;
 }
 
 }  // namespace platform

@@ -30,12 +30,14 @@ enum class ChildEnd {
   TimedOut,     // it outran the time limit and its group was ended
 };
 
+struct ServerChild;
+
 // The children that run, one slot for each thread that runs them: their
 // process groups (each child leads a group of its own). The threads that start
 // and reap them record them here; any thread can end them all at once.
 class RunningChildren {
  public:
-  explicit RunningChildren(std::size_t slots = 1) : groups_(slots, 0) {}
+  explicit RunningChildren(std::size_t slots = 1) : groups_(slots, 0), servers_(slots, false) {}
   RunningChildren(const RunningChildren&) = delete;
   RunningChildren& operator=(const RunningChildren&) = delete;
 
@@ -45,13 +47,19 @@ class RunningChildren {
 
   // Ends every child's whole process group: SIGTERM, then SIGKILL for whatever
   // is left after a grace of about a second, and lets no child start from now
-  // on. A child is reaped by the thread that waits for it.
+  // on. A child is reaped by the thread that waits for it; a server, which
+  // nobody waits for, is reaped here.
   void EndAll();
 
  private:
   friend ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot, int* exitStatus);
+  friend bool StartServer(const ProgramCall& call, RunningChildren& running, std::size_t slot,
+                          ServerChild& server);
+  friend void EndServer(ServerChild& server, RunningChildren& running, std::size_t slot);
+  void ReapServers();  // with the mutex held
   std::mutex mutex_;
-  std::vector<int> groups_;  // 0: none runs in that slot
+  std::vector<int> groups_;    // 0: none runs in that slot
+  std::vector<bool> servers_;  // the slot's child is a server
   bool ended_ = false;
 };
 
@@ -65,5 +73,23 @@ class RunningChildren {
 // exited with, or -1 when it did not end by exiting.
 ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size_t slot = 0,
                     int* exitStatus = nullptr);
+
+// A long-lived child that answers requests on a stream socket: its standard
+// input is one end of a socket pair, `Channel` (non-blocking) the other.
+struct ServerChild {
+  int Pid = 0;  // 0: none
+  int Channel = -1;
+};
+
+// Starts the program as RunProgram does (a process group of its own, recorded
+// in its slot of `running`, the signals as there), with the socket as its
+// standard input, standard output and error on /dev/null; it does not wait.
+// False when it cannot be started (also after EndAll).
+bool StartServer(const ProgramCall& call, RunningChildren& running, std::size_t slot, ServerChild& server);
+
+// Ends the server at once (SIGKILL to its group), reaps it and closes the
+// channel; nothing when it is not running. Only the thread that started it
+// ends it.
+void EndServer(ServerChild& server, RunningChildren& running, std::size_t slot);
 
 }  // namespace platform

@@ -26,6 +26,13 @@ std::string EnvironmentValue(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
+std::string OwnProgramPath() {
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return std::string();
+  return std::string(path, static_cast<std::size_t>(length));
+}
+
 std::string SystemRelease() {
   utsname name{};
   return ::uname(&name) == 0 ? std::string(name.release) : std::string();

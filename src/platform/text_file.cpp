@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/failure.h"
 #include "platform/write_all.h"
@@ -89,6 +90,16 @@ void TextFile::Create(const std::string& path) {
   if (!TryCreate(path)) ReportIoFailure(errno);
 }
 
+void TextFile::OpenBytes(std::string bytes) {
+  TryClose();
+  writing_ = false;
+  buffer_ = std::move(bytes);
+  readPos_ = 0;
+  physicalEnd_ = true;
+  filled_ = 0;
+  end_ = -1;
+}
+
 bool TextFile::Fill() {
   if (physicalEnd_ || fd_ < 0 || writing_) return false;
   buffer_.erase(0, readPos_);
@@ -112,6 +123,7 @@ bool TextFile::Fill() {
 }
 
 std::string TextFile::ReadTail(std::size_t count) {
+  if (fd_ < 0) return buffer_.substr(buffer_.size() - std::min(count, buffer_.size()));  // bytes, or nothing
   struct stat st {};
   if (fd_ < 0 || fstat(fd_, &st) != 0 || st.st_size <= 0) return std::string();
   const std::size_t size = static_cast<std::size_t>(st.st_size);
@@ -128,6 +140,7 @@ std::string TextFile::ReadTail(std::size_t count) {
 }
 
 void TextFile::DropTail(std::size_t count) {
+  if (fd_ < 0) buffer_.resize(buffer_.size() - std::min(count, buffer_.size()));
   struct stat st {};
   if (fd_ >= 0 && fstat(fd_, &st) == 0) end_ = std::max<int64_t>(st.st_size - static_cast<int64_t>(count), 0);
 }

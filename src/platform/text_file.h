@@ -30,6 +30,9 @@ class TextFile {
   bool TryCreate(const std::string& path);      // created or truncated
   void OpenRead(const std::string& path);
   void Create(const std::string& path);
+  // Reads these bytes as the whole of a file, with the same rules (the tail
+  // operations too).
+  void OpenBytes(std::string bytes);
 
   // Reading: true at the physical end or before a Ctrl-Z.
   bool AtEnd();

@@ -34,6 +34,10 @@ class WorkerPool {
   // pass (-1: no limit); the result may be empty then.
   std::vector<std::size_t> TakeFinished(int timeoutMilliseconds);
 
+  // Readable when a job has finished, for a wait on more than the workers; -1
+  // when there is none (then look every few milliseconds).
+  int FinishedDescriptor() const { return finishedPipe_[0]; }
+
   // Drops the jobs not yet started, waits for the running ones and ends the
   // threads. Nothing happens the second time.
   void Stop();

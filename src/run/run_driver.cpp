@@ -19,6 +19,7 @@
 #include "platform/short_text.h"
 #include "platform/temporaries.h"
 #include "run/archiver_discovery.h"
+#include "run/reader_discovery.h"
 #include "settings/configuration.h"
 #include "settings/help_screen.h"
 #include "settings/worker_count.h"
@@ -246,6 +247,7 @@ void RunDriver(int argc, char** argv) {
   if (settings::WantsHelp()) settings::ShowHelp();
 
   DiscoverArchivers();
+  IdentifyArchiveReader();
   settings::ReadConfiguration();
   settings::ReadWorkerCount();
   MakeWorkDirectory();

@@ -10,6 +10,7 @@ uint32_t ArjCount = 0;
 uint32_t LzhCount = 0;
 
 ArchiverProgramsRecord ArchiverPrograms;
+ArchiveReaderRecord ArchiveReader;
 std::set<std::string> ArchiverStartFailures;
 SettingsRecord Settings;
 
@@ -71,6 +72,7 @@ void ResetRunState() {
   StartClock = platform::ClockReading();
   ZipCount = ArjCount = LzhCount = 0;
   ArchiverPrograms = ArchiverProgramsRecord();
+  ArchiveReader = ArchiveReaderRecord();
   ArchiverStartFailures.clear();
   Settings = SettingsRecord();
   ConfigFile.TryClose();

@@ -1,6 +1,7 @@
 #pragma once
 // Every run-wide record, and the one way to put them all back to their state at
 // start-up (the run driver at start, the tests between cases).
+#include "state/archive_reader.h"
 #include "state/archiver_programs.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"

@@ -622,6 +622,60 @@ EOF
 	done
 done
 
+# The serve mode (the long-lived reader Tarvell gives archives to as open
+# descriptors) answers every archive as pkunzip and lha read it in-process:
+# the same bytes where they take a description, nothing where they take none,
+# and "cannot read" where only a real archiver reaches the description (so
+# that Tarvell hands it to the stand-in started as usual).
+serve_table() { # FORMAT CASES
+	mkdir -p "$W/serve" && rm -f "$W/serve"/* || exit 1
+	while read -r want arc; do echo "$1 $SRC/$arc"; done >"$W/serve.list" <<EOF
+$2
+EOF
+	python3 "$here/serve_client.py" "$A/pkunzip" "$W/serve" <"$W/serve.list" >"$W/serve.out" 2>&1
+	if [ "$(tail -n 1 "$W/serve.out")" != "exit 0" ]; then
+		bad "serve [$1]" "$(tail -n 3 "$W/serve.out" | tr '\n' ' ')"
+		return
+	fi
+	n=0
+	while read -r want arc; do
+		outcome=$(sed -n "s/^$n //p" "$W/serve.out")
+		case $want in
+		+*) [ "$outcome" = 2 ] && ok "serve [$1] $arc" || bad "serve [$1] $arc" "outcome $outcome, not 2" ;;
+		-) [ "$outcome" = 1 ] || [ "$outcome" = 2 ] && ok "serve [$1] $arc" || bad "serve [$1] $arc" "outcome $outcome" ;;
+		*) [ "$outcome" = 0 ] && cmp -s "$W/$want" "$W/serve/$n" && ok "serve [$1] $arc" ||
+			bad "serve [$1] $arc" "outcome $outcome, not $want" ;;
+		esac
+		n=$((n + 1))
+	done <<EOF
+$2
+EOF
+}
+serve_table Z "$zip_cases"
+serve_table L "$lzh_cases"
+# With the real archivers' road asked for, every archive is one it cannot read.
+printf 'Z %s\nL %s\n' "$SRC/UP.ZIP" "$SRC/UP.LZH" >"$W/serve.list"
+TARVELL_STANDIN_NO_LIBARCHIVE=1 python3 "$here/serve_client.py" "$A/pkunzip" "$W/serve" <"$W/serve.list" >"$W/serve.out" 2>&1
+[ "$(cat "$W/serve.out" | tr '\n' ' ')" = "0 2 1 2 exit 0 " ] && ok "serve: tools road" ||
+	bad "serve: tools road" "$(cat "$W/serve.out" | tr '\n' ' ')"
+# Out of the protocol: no socket, a request without its descriptor, an
+# unknown format. The reader ends (2, 4) and answers nothing.
+"$A/pkunzip" --serve </dev/null >/dev/null 2>&1
+st=$?
+[ $st -eq 2 ] && ok "serve: no socket" || bad "serve: no socket" "exit $st"
+out=$(python3 - "$A/pkunzip" "$SRC/UP.ZIP" <<'PY'
+import array, os, socket, subprocess, sys
+for request, attach in ((b'Z\0\0\0\0\0\0\0', False), (b'X\0\0\0\0\0\0\0', True)):
+    mine, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+    reader = subprocess.Popen([sys.argv[1], '--serve'], stdin=theirs.fileno())
+    theirs.close()
+    fd = os.open(sys.argv[2], os.O_RDONLY)
+    mine.sendmsg([request], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array('i', [fd]))] if attach else [])
+    print(len(mine.recv(100)), reader.wait(), end=' ')
+PY
+)
+[ "$out" = "0 4 0 4 " ] && ok "serve: requests out of the protocol" || bad "serve: requests out of the protocol" "$out"
+
 # xdiz reads in-process; 7z only where libarchive knows the type but cannot
 # decode it. Named after file_id.diz, file_id.ans lets FILE_ID.ANS count.
 for ts in 7z none; do table xdiz $ts lib <<EOF

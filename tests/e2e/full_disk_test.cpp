@@ -117,7 +117,9 @@ TEST(FullDisk, WriteFailureStatusOfAnArchiverEndsTheRun) {
 
 // Root only: a small tmpfs as the working directory (file_id.diz does not fit,
 // the stand-in ends with 100) and as the list's directory (the new list does
-// not fit).
+// not fit). Through the long-lived reader nothing is written to the working
+// directory: there the full disk costs no description; the stand-ins' road is
+// taken with a copy of them on PATH, which gets no reader.
 TEST(FullDisk, FullWorkingDirectoryAndFullListDirectory) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root: mounts a small tmpfs";
   for (const char* full : {"work", "lists"}) {
@@ -125,12 +127,22 @@ TEST(FullDisk, FullWorkingDirectoryAndFullListDirectory) {
     FullDiskSandbox box;
     SmallTmpfs tmpfs(box.Path(full), "1m");
     if (!tmpfs.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (errno " << errno << ")";
+    const std::string copy = box.Path("copy");
+    ASSERT_EQ(std::system(("cp -R '" + kStandins.substr(0, kStandins.find(':')) + "' '" + copy + "'").c_str()), 0);
     box.WriteOldList();
     box.MakeGame(8000);  // about 350 KiB of description
     box.Fill(full, std::string(full) == "work" ? 128 * 1024 : 0);
-    box.ExpectHaltedByIoError(box.RunTarvell(kStandins), 28);
+    box.ExpectHaltedByIoError(box.RunTarvell(copy + ":/usr/bin:/bin"), 28);
     EXPECT_EQ(box.List("work"), std::string(full) == "work" ? (std::vector<std::string>{"fill", "tarvell.log"})
                                                             : std::vector<std::string>{"tarvell.log"});
+    if (std::string(full) == "work") {
+      const RunResult r = box.RunTarvell(kStandins);
+      EXPECT_EQ(r.exitCode, 0) << r.screen;
+      EXPECT_NE(box.ReadFile("lists/FILES.LST").find("GAME.ZIP       343010"), std::string::npos);
+      EXPECT_NE(box.ReadFile("lists/FILES.LST").find("line 101 A game with a long"), std::string::npos);
+    } else {
+      box.ExpectHaltedByIoError(box.RunTarvell(kStandins), 28);
+    }
   }
 }
 

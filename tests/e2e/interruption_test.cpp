@@ -169,14 +169,17 @@ TEST(Interruption, NoRoomForTheCatalogue) {
 TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
   // The merge sort of 5000 entries takes well under a millisecond and shows
   // only its 13 pass numbers, so a break sent when "sort #" appears may be
-  // acted on at the sort's end, before the writing begins.
+  // acted on at the sort's end, before the writing begins. The "write #" label
+  // is shown before "begin of file writing..." is logged, so a break that
+  // arrives while the label is written is acted on at the label (the log then
+  // ends with the sort), which a loaded machine makes happen now and then.
   struct Case {
     const char* label;
     const char* lastLogLine;
     const char* orLastLogLine;
   } cases[] = {{"scan #", "begin of index building...", nullptr},
                {"sort #", "begin of index sorting...", "end of index sorting..."},
-               {"write #", "begin of file writing...", nullptr}};
+               {"write #", "begin of file writing...", "end of index sorting..."}};
   for (const Case& c : cases) {
     HarvestSandbox box;
     box.WriteStandIn("pkunzip", "exit 0");

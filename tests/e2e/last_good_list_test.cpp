@@ -206,8 +206,9 @@ TEST(LastGoodList, SigkillAtAnyMomentLeavesTheOldOrTheWholeNewList) {
     // A killed run cannot clean up; what it left must not disturb the next one.
     for (const std::string& name : box.List())
       if (name.find("tarvell.log") == std::string::npos && name != "FILES.LST" && name != "bin" &&
-          name != "files" && name != "tarvell.cfg")
-        std::system(("rm -rf '" + box.Path(name) + "'").c_str());
+          name != "files" && name != "tarvell.cfg") {
+        ASSERT_EQ(std::system(("rm -rf '" + box.Path(name) + "'").c_str()), 0);
+      }
   }
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);

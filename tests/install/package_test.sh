@@ -5,7 +5,7 @@
 # into a temporary root, its program and stand-ins make the same catalogue of
 # the sample area as the build tree's program with STANDIN_DIR. Also checks
 # the control fields, the files, the units (systemd-analyze verify, where it
-# exists) and lintian's verdict (where it exists).
+# exists) and lintian's verdict (where it exists): no error, no hardening tag.
 set -u
 [ $# -eq 3 ] || { echo "usage: $0 SOURCE_DIR BUILD_DIR STANDIN_DIR" >&2; exit 2; }
 source_dir=$(cd "$1" && pwd)
@@ -62,6 +62,9 @@ for f in usr/share/man/man1/tarvell.1.gz usr/share/doc/tarvell/README.md usr/sha
 	usr/lib/systemd/system/tarvell@.timer usr/lib/sysusers.d/tarvell.conf etc/tarvell/example.cfg; do
 	[ -f "$root/$f" ] || fail "missing: /$f"
 done
+grep -q '^License: Expat$' "$root/usr/share/doc/tarvell/copyright" &&
+	grep -q '^Copyright: 2026 The Tarvell developers$' "$root/usr/share/doc/tarvell/copyright" ||
+	fail "the copyright file does not give the MIT (Expat) licence of The Tarvell developers"
 [ "$(cat "$work/control/conffiles")" = /etc/tarvell/example.cfg ] || fail "conffiles: $(cat "$work/control/conffiles")"
 zcat "$root/usr/share/man/man1/tarvell.1.gz" | grep -q "^\.TH TARVELL 1 .*\"Tarvell $version\"" ||
 	fail "the man page does not carry version $version"
@@ -147,13 +150,23 @@ else
 fi
 
 if command -v lintian >/dev/null 2>&1; then
-	lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+	lintian -I --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 	if grep -q '^E: ' "$work/lintian.log"; then
 		fail "lintian reports errors"
 	else
 		ok "lintian: no error"
 	fi
-	grep '^[EW]: ' "$work/lintian.log"
+	# The program and the stand-in are built hardened (fortified functions,
+	# stack protector, PIE, read-only relocations bound at start), except in
+	# the sanitizer builds (ctest sets TARVELL_HARDENED to what the build did).
+	if [ "${TARVELL_HARDENED-ON}" != ON ]; then
+		echo "not checked: hardening (a build without it)"
+	elif grep -q '^[EWI]: .* hardening-' "$work/lintian.log"; then
+		fail "lintian finds hardening missing"
+	else
+		ok "lintian: no hardening tag"
+	fi
+	grep '^[EW]: \|hardening-' "$work/lintian.log"
 else
 	echo "skipped: lintian (not installed)"
 fi

@@ -286,4 +286,40 @@ TEST_F(ChildProcessRun, EndAllEndsEveryGroupAndLetsNoneStartAfterwards) {
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) signal(s, SIG_DFL);
 }
 
+TEST_F(ChildProcessRun, AServerGetsTheSocketAndEndsWithEndServerOrEndAll) {
+  // The server echoes what comes on its standard input (the socket) back to it.
+  ProgramCall call;
+  call.Program = Script("echo $$ > " + dir_ + "/pid$1\nexec cat <&0 >&0");
+  RunningChildren running(2);
+  platform::ServerChild first, second;
+  call.Arguments = {"0"};
+  ASSERT_TRUE(platform::StartServer(call, running, 0, first));
+  call.Arguments = {"1"};
+  ASSERT_TRUE(platform::StartServer(call, running, 1, second));
+  EXPECT_FALSE(running.NoneRunning());
+  ASSERT_EQ(write(first.Channel, "ping", 4), 4);
+  std::string echoed;
+  for (int tries = 0; tries < 500 && echoed.size() < 4; ++tries) {
+    char bytes[16];
+    const ssize_t got = read(first.Channel, bytes, sizeof bytes);
+    if (got > 0) echoed.append(bytes, static_cast<std::size_t>(got));
+    else usleep(10000);
+  }
+  EXPECT_EQ(echoed, "ping");
+  while (Read("pid0").empty() || Read("pid1").empty()) usleep(10000);
+
+  // EndServer ends and reaps one at once; EndAll the other, reaped there.
+  platform::EndServer(first, running, 0);
+  EXPECT_EQ(first.Pid, 0);
+  EXPECT_EQ(first.Channel, -1);
+  EXPECT_TRUE(ProcessEnded(Read("pid0").substr(0, Read("pid0").size() - 1)));
+  running.EndAll();
+  EXPECT_TRUE(running.NoneRunning());
+  EXPECT_TRUE(ProcessEnded(Read("pid1").substr(0, Read("pid1").size() - 1)));
+  // Its record left behind is harmless, and nothing starts any more.
+  platform::EndServer(second, running, 1);
+  EXPECT_EQ(second.Pid, 0);
+  EXPECT_FALSE(platform::StartServer(call, running, 1, second));
+}
+
 }  // namespace

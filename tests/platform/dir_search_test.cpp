@@ -118,9 +118,9 @@ TEST_F(DirectorySearchTest, Attributes) {
   mkdir((dir_ + ".HIDDIR").c_str(), 0777);
   mkdir((dir_ + "RODIR").c_str(), 0555);
   File("TARGET.ZIP", "twelve bytes");
-  symlink("TARGET.ZIP", (dir_ + "LINK.ZIP").c_str());
-  symlink("SUB", (dir_ + "LINKDIR").c_str());
-  symlink("nothing", (dir_ + "DANGLING").c_str());  // describes nothing: left out
+  ASSERT_EQ(symlink("TARGET.ZIP", (dir_ + "LINK.ZIP").c_str()), 0);
+  ASSERT_EQ(symlink("SUB", (dir_ + "LINKDIR").c_str()), 0);
+  ASSERT_EQ(symlink("nothing", (dir_ + "DANGLING").c_str()), 0);  // describes nothing: left out
 
   std::vector<std::string> names;
   std::vector<int> attributes;

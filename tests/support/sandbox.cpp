@@ -86,6 +86,11 @@ void Sandbox::WriteStandIn(const std::string& name, const std::string& body) con
 
 RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& pathValue,
                        const std::vector<std::string>& extraEnv) const {
+  return Wait(Start(args, pathValue, extraEnv));
+}
+
+int Sandbox::Start(const std::vector<std::string>& args, const std::string& pathValue,
+                   const std::vector<std::string>& extraEnv) const {
   std::string output = Path(".screen");
   std::vector<std::string> env = {"PATH=" + (pathValue.empty() ? Path("bin") : pathValue),
                                   "HOME=" + root_};
@@ -93,7 +98,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& 
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
 
   std::vector<char*> argv;
-  std::string program = TARVELL_BINARY;
+  std::string program = program_;
   argv.push_back(&program[0]);
   std::vector<std::string> argsCopy = args;
   for (std::string& a : argsCopy) argv.push_back(&a[0]);
@@ -119,13 +124,17 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& 
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  return pid;
+}
+
+RunResult Sandbox::Wait(int pid) const {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.screen = ReadFile(".screen");
-  unlink(output.c_str());
+  unlink(Path(".screen").c_str());
   return result;
 }
 

@@ -38,6 +38,15 @@ class Sandbox {
   // sandbox's bin/ when empty). `extraEnv` entries are NAME=value.
   RunResult Run(const std::vector<std::string>& args, const std::string& pathValue = std::string(),
                 const std::vector<std::string>& extraEnv = {}) const;
+  // The same in two steps: Start gives the running program's process id,
+  // Wait waits for it to end.
+  int Start(const std::vector<std::string>& args, const std::string& pathValue = std::string(),
+            const std::vector<std::string>& extraEnv = {}) const;
+  RunResult Wait(int pid) const;
+
+  // Later runs start this program instead of build/tarvell (a copy of it with
+  // stand-ins of the test's own beside it).
+  void SetProgram(const std::string& path) { program_ = path; }
 
   // Later runs may write no file beyond this size (RLIMIT_FSIZE, as `ulimit -f`
   // sets it); 0 = no limit.
@@ -49,6 +58,7 @@ class Sandbox {
 
  private:
   std::string root_;
+  std::string program_ = TARVELL_BINARY;
   long fileSizeLimit_ = 0;
   std::string workingDirectory_ = ".";
 };
