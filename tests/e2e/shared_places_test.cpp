@@ -347,4 +347,24 @@ TEST(CatalogueNoRegularFile, GetsTheWholeSortedListOnceOrIsRefused) {
   }
 }
 
+TEST(CatalogueNoRegularFile, AReaderThatReadsNothingCannotHoldTheRun) {
+  // A list far bigger than a pipe holds; plain files need no archiver.
+  AreaSandbox box;
+  box.MakeDir("files");
+  for (int i = 0; i < 1500; ++i) box.WriteFile("files/F" + std::to_string(1000 + i) + ".TXT", "");
+  box.Configure("tarvell.cfg", "files", {"SCANEXT = N", "FILE = list.fifo"});
+  ASSERT_EQ(mkfifo(box.Path("list.fifo").c_str(), 0644), 0);
+  const int reader = open(box.Path("list.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const pid_t pid = StartRun(box, "tarvell.cfg", box.Path("screen"));
+  // The statistics line comes just before the list is written into FILE.
+  ASSERT_TRUE(WaitUntil([&] { return box.ReadFile("tarvell.log").find("total: 1500") != std::string::npos; }, 20000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitForExit(pid, 5000), 255);
+  close(reader);
+  EXPECT_EQ(Lines(box.ReadFile("tarvell.log")).back().substr(12), "Program halted by signal SIGTERM");
+  EXPECT_EQ(box.List(), (std::vector<std::string>{"bin", "files", "list.fifo", "screen", "tarvell.cfg", "tarvell.log"}));
+}
+
 }  // namespace
