@@ -14,6 +14,7 @@
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/short_text.h"
+#include "state/archiver_programs.h"
 #include "state/catalogue_file.h"
 #include "state/config_file.h"
 #include "state/description_cache.h"
@@ -31,6 +32,8 @@ constexpr const char* kEndSearching = "end of file_id.diz searching...";
 constexpr const char* kSearchingIn = "searching in ";
 constexpr const char* kNameUnfit = "name unfit for the list, not listed: ";
 constexpr const char* kNotSearched = "directory not searched: ";
+// With ALLTYPES Y and no xdiz found, said once before the walk.
+constexpr const char* kNoXdiz = "Warning! \"xdiz\" not in path: RAR, 7Z, CAB and TAR files get no description";
 constexpr const char* kNothingCatalogued = "No file found or no line \"DIR =\" in cfg_file - Program halted!";
 
 // A directory is never an archive, whatever its other attributes (read-only,
@@ -151,6 +154,7 @@ std::string WalkSearch(platform::DirectoryListing& search, const std::string& se
 
 void HarvestDescriptions() {
   console::WriteTimed(kBeginSearching);
+  if (state::Settings.AllTypes == 'Y' && state::ArchiverPrograms.Xdiz.empty()) console::WriteTimed(kNoXdiz);
   platform::TextFile& config = state::ConfigFile;
   std::vector<std::string> searched;
   {

@@ -167,17 +167,17 @@ TEST(Interruption, NoRoomForTheCatalogue) {
 // The console blocks once the test stops reading the terminal, so a signal sent
 // then is acted on inside the phase whose label was seen last.
 TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
-  // The merge sort of 5000 entries takes well under a millisecond and shows
-  // only its 13 pass numbers, so a break sent when "sort #" appears may be
-  // acted on at the sort's end, before the writing begins. The "write #" label
-  // is shown before "begin of file writing..." is logged, so a break that
-  // arrives while the label is written is acted on at the label (the log then
-  // ends with the sort), which a loaded machine makes happen now and then.
+  // Each phase shows its label before it logs its first line, so a break sent
+  // the moment the label appears may be acted on by that label's own screen
+  // write, with the previous phase's last line still the last in the log. The
+  // merge sort of 5000 entries takes well under a millisecond and shows only
+  // its 13 pass numbers, so a break sent when "sort #" appears may also be
+  // acted on at the sort's end, before the writing begins.
   struct Case {
     const char* label;
     const char* lastLogLine;
     const char* orLastLogLine;
-  } cases[] = {{"scan #", "begin of index building...", nullptr},
+  } cases[] = {{"scan #", "begin of index building...", "end of file_id.diz searching..."},
                {"sort #", "begin of index sorting...", "end of index sorting..."},
                {"write #", "begin of file writing...", "end of index sorting..."}};
   for (const Case& c : cases) {

@@ -291,4 +291,22 @@ TEST_F(MoreDescriptions, DescriptionListsAndFileIdAns) {
   EXPECT_EQ(box_.ReadFile("FILES.LST"), CrLf(list));
 }
 
+TEST_F(MoreDescriptions, WithoutXdizTheNewTypesOnlyGetNoDescription) {
+  ASSERT_NO_FATAL_FAILURE(Rar("test_read_format_rar.rar", "test.txt", "FILE_ID.DIZ", "GAME4.RAR"));
+  DateAll("area");
+  const std::string standins = fs::path(TARVELL_BINARY).parent_path().string() + "/standins";
+  box_.MakeDir("old");
+  for (const char* name : {"pkunzip", "arj", "lha", "attrib"})
+    fs::create_symlink(standins + "/" + name, box_.Path(std::string("old/") + name));
+  box_.WriteFile("tarvell.cfg", ValidConfig({"ALLTYPES = Y", "DIR = area REA"}));
+  const RunResult r = box_.Run({"/CFG=tarvell.cfg"}, box_.Path("old") + ":/usr/bin:/bin");
+  EXPECT_EQ(r.exitCode, 0) << r.screen;
+  EXPECT_EQ(box_.ReadFile("FILES.LST"), CrLf({Pad(kHeader, 79) + ".", Entry("area", "GAME4.RAR", "")}));
+  const std::string log = MaskClock(box_.ReadFile("tarvell.log"));
+  EXPECT_NE(log.find(Stamped("begin of file_id.diz searching...") + "\r\n" +
+                     Stamped("Warning! \"xdiz\" not in path: RAR, 7Z, CAB and TAR files get no description")),
+            std::string::npos)
+      << log;
+}
+
 }  // namespace
