@@ -34,3 +34,6 @@ TEST_PACKAGES=(python3 libarchive-tools gcab python3-jsonschema chromium-headles
 # dependency list, lintian to check the package, man for systemd-analyze's look
 # at the units' Documentation= (systemd-analyze itself is used where it is).
 PACKAGE_PACKAGES=(dpkg-dev file lintian man-db)
+# The benchmarks under bench/ (not run by test.sh): GNU time reads the peak
+# resident size of a whole run in bench/large_area_bench.sh.
+BENCH_PACKAGES=(time python3)

@@ -2,6 +2,7 @@
 // and what an unplanned end leaves on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -167,19 +168,18 @@ TEST(Interruption, NoRoomForTheCatalogue) {
 // The console blocks once the test stops reading the terminal, so a signal sent
 // then is acted on inside the phase whose label was seen last.
 TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
-  // Each phase shows its label before it logs its first line, so a break sent
-  // the moment the label appears may be acted on by that label's own screen
-  // write, with the previous phase's last line still the last in the log. The
-  // merge sort of 5000 entries takes well under a millisecond and shows only
-  // its 13 pass numbers, so a break sent when "sort #" appears may also be
-  // acted on at the sort's end, before the writing begins.
+  // The last log line before the halt: the phase's own, or, when the terminal
+  // filled in the middle of the label itself, the line before the label (index
+  // building and the writing show their label before their first log line).
+  // The merge sort of 5000 entries, well under a millisecond with only its 13
+  // pass numbers, may also be over before the break is acted on: at the
+  // writing's label or at its first number.
   struct Case {
     const char* label;
-    const char* lastLogLine;
-    const char* orLastLogLine;
-  } cases[] = {{"scan #", "begin of index building...", "end of file_id.diz searching..."},
-               {"sort #", "begin of index sorting...", "end of index sorting..."},
-               {"write #", "begin of file writing...", "end of index sorting..."}};
+    std::vector<std::string> lastLogLines;
+  } cases[] = {{"scan #", {"begin of index building...", "end of file_id.diz searching..."}},
+               {"sort #", {"begin of index sorting...", "end of index sorting...", "begin of file writing..."}},
+               {"write #", {"begin of file writing...", "end of index sorting..."}}};
   for (const Case& c : cases) {
     HarvestSandbox box;
     box.WriteStandIn("pkunzip", "exit 0");
@@ -204,9 +204,7 @@ TEST(Interruption, DuringIndexBuildingSortingAndWriting) {
     std::size_t before = log.rfind("\r\n", halted - 14);
     std::size_t start = log.rfind("\r\n", before - 1) + 2;
     const std::string last = log.substr(start + 12, before - start - 12);
-    if (!c.orLastLogLine || last != c.orLastLogLine) {
-      EXPECT_EQ(last, c.lastLogLine);
-    }
+    EXPECT_NE(std::find(c.lastLogLines.begin(), c.lastLogLines.end(), last), c.lastLogLines.end()) << last;
     box.ExpectLastListKept(lastList);
   }
 }
