@@ -90,16 +90,14 @@ void ArchiveReaders::End(Reader& reader, bool clean) {
 
 bool ArchiveReaders::Send(std::size_t ticket, const std::string& archivePath, char format) {
   if (!Active()) return false;
+  // The busiest reader with room: another is started only when every one runs
+  // full, so that no more readers run than the walk keeps busy.
   Reader* chosen = nullptr;
   for (Reader& reader : readers_)
     if (Live(reader) && reader.InFlight.size() < kRequestsInFlight &&
-        (chosen == nullptr || reader.InFlight.size() < chosen->InFlight.size()))
+        (chosen == nullptr || reader.InFlight.size() > chosen->InFlight.size()))
       chosen = &reader;
-  // An idle reader is better than a busy one while fewer than wanted run.
-  if ((chosen == nullptr || !chosen->InFlight.empty()) && LiveCount() < wanted_) {
-    Reader* started = StartOne();
-    if (started != nullptr) chosen = started;
-  }
+  if (chosen == nullptr && LiveCount() < wanted_) chosen = StartOne();
   if (chosen == nullptr) return false;
   Reader& reader = *chosen;
   const int archive = platform::TryOpenArchive(archivePath);
@@ -141,9 +139,7 @@ int ArchiveReaders::MillisecondsToDeadline() const {
 // answered its last archive is ended.
 void ArchiveReaders::Receive(Reader& reader) {
   std::string bytes;
-  platform::Received received;
-  while ((received = platform::ReceiveAvailable(reader.Child.Channel, bytes)) == platform::Received::Bytes) {
-  }
+  const platform::Received received = platform::ReceiveAvailable(reader.Child.Channel, bytes);
   reader.Answers.Add(bytes);
   for (;;) {
     ReaderResult result;

@@ -66,8 +66,9 @@ class ArchiveReaders {
   bool Active() const;
   // Whether one can take an archive now.
   bool HasRoom() const;
-  // Opens the archive and sends it to the reader with the fewest on their
-  // way; false when it cannot take that road (no regular file, no reader).
+  // Opens the archive and sends it to the busiest reader that has room (a new
+  // one only when all run full); false when it cannot take that road (no
+  // regular file, no reader).
   bool Send(std::size_t ticket, const std::string& archivePath, char format);
 
   // The readers' channels, for a wait on them; and how long until the next

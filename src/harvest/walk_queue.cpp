@@ -1,5 +1,6 @@
 #include "harvest/walk_queue.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "console/run_log.h"
@@ -132,7 +133,12 @@ void WalkQueue::AwaitProgress() {
   // few milliseconds.
   if (waits[0] < 0 && (timeout < 0 || timeout > kFinishedCheckMilliseconds)) timeout = kFinishedCheckMilliseconds;
   const std::vector<int> readable = platform::AwaitReadable(waits, timeout);
-  for (std::size_t ticket : workers_.TakeFinished(0)) order_.MarkReady(ticket);
+  // The workers' jobs are looked at when they said one finished (or a break
+  // came, or they have no descriptor to say it).
+  const bool workersWoke = readable.empty() || waits[0] < 0 || readable.front() == waits[0] ||
+                           std::find(readable.begin(), readable.end(), waits[1]) != readable.end();
+  if (workersWoke)
+    for (std::size_t ticket : workers_.TakeFinished(0)) order_.MarkReady(ticket);
   TakeReaderResults(readable);
   platform::CheckBreak();
 }

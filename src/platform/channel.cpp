@@ -49,16 +49,20 @@ bool SendWithDescriptor(int channel, const std::string& bytes, int fd) {
 
 Received ReceiveAvailable(int channel, std::string& into) {
   char buffer[64 * 1024];
-  ssize_t got;
-  do {
-    got = ::recv(channel, buffer, sizeof buffer, MSG_DONTWAIT);
-  } while (got < 0 && errno == EINTR);
-  if (got > 0) {
-    into.append(buffer, static_cast<std::size_t>(got));
-    return Received::Bytes;
+  bool came = false;
+  for (;;) {
+    const ssize_t got = ::recv(channel, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got < 0 && errno == EINTR) continue;
+    if (got > 0) {
+      into.append(buffer, static_cast<std::size_t>(got));
+      came = true;
+      // Less than a whole buffer: what was there is read.
+      if (static_cast<std::size_t>(got) < sizeof buffer) return Received::Bytes;
+      continue;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return came ? Received::Bytes : Received::Nothing;
+    return Received::Ended;
   }
-  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Received::Nothing;
-  return Received::Ended;
 }
 
 std::vector<int> AwaitReadable(const std::vector<int>& descriptors, int milliseconds) {

@@ -19,9 +19,9 @@ bool SendWithDescriptor(int channel, const std::string& bytes, int fd);
 
 // What a read without waiting gave.
 enum class Received { Bytes, Nothing, Ended };
-// Appends what has come on the channel (at most 64 KiB at a time): Bytes when
-// some came, Nothing when none is there now, Ended at the other end's close or
-// on an error.
+// Appends what has come on the channel: Bytes when some came, Nothing when
+// none is there now, Ended at the other end's close or on an error (what came
+// before it is appended; the next call says Ended).
 Received ReceiveAvailable(int channel, std::string& into);
 
 // Waits until one of the descriptors can be read (or is closed at the other
