@@ -1,5 +1,7 @@
 #include "outputs/html_page.h"
 
+#include <map>
+
 #include "outputs/listed_text.h"
 #include "platform/cp437_table.h"
 
@@ -36,15 +38,17 @@ constexpr const char* kAreaId = "area-";
 
 std::string Text(const std::string& cp437) { return HtmlEscaped(platform::Cp437ToUtf8(cp437)); }
 
-// The area codes in the order they first come in the list.
-std::vector<std::string> AreaCodes(const std::vector<const state::ListedEntry*>& entries) {
-  std::vector<std::string> codes;
+// The entries by area code, each group in the list's order, the groups in the
+// order their codes first come in the list.
+std::vector<std::vector<const state::ListedEntry*>> ByArea(const std::vector<const state::ListedEntry*>& entries) {
+  std::map<std::string, std::size_t> groupOf;
+  std::vector<std::vector<const state::ListedEntry*>> groups;
   for (const state::ListedEntry* entry : entries) {
-    bool known = false;
-    for (const std::string& code : codes) known = known || code == entry->AreaCode;
-    if (!known) codes.push_back(entry->AreaCode);
+    const auto known = groupOf.emplace(entry->AreaCode, groups.size());
+    if (known.second) groups.emplace_back();
+    groups[known.first->second].push_back(entry);
   }
-  return codes;
+  return groups;
 }
 
 std::string EntryArticle(const state::ListedEntry& entry) {
@@ -73,27 +77,30 @@ std::string HtmlEscaped(const std::string& utf8) {
   return escaped;
 }
 
-std::string HtmlPage(const std::vector<const state::ListedEntry*>& entries, const RunSummary& summary) {
+void WriteHtmlPage(const std::vector<const state::ListedEntry*>& entries, const RunSummary& summary,
+                   const TextSink& write) {
   const std::string title = Text(summary.Header);
   std::string page = kPageStart;
   page += "<title>" + title + "</title>\n</head>\n<body>\n<header>\n<h1>" + title + "</h1>\n";
-  const std::vector<std::string> codes = AreaCodes(entries);
+  const std::vector<std::vector<const state::ListedEntry*>> areas = ByArea(entries);
   page += "<nav aria-label=\"" + std::string(kAreas) + "\"><ul>\n";
-  for (std::size_t i = 0; i < codes.size(); ++i)
-    page += "<li><a href=\"#" + std::string(kAreaId) + std::to_string(i + 1) + "\">" + Text(codes[i]) + "</a></li>\n";
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    page += "<li><a href=\"#" + std::string(kAreaId) + std::to_string(i + 1) + "\">" +
+            Text(areas[i].front()->AreaCode) + "</a></li>\n";
   page += "</ul></nav>\n</header>\n<main>\n";
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    page += "<section id=\"" + std::string(kAreaId) + std::to_string(i + 1) + "\">\n<h2>" + Text(codes[i]) +
-            "</h2>\n";
-    for (const state::ListedEntry* entry : entries)
-      if (entry->AreaCode == codes[i]) page += EntryArticle(*entry);
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    page += "<section id=\"" + std::string(kAreaId) + std::to_string(i + 1) + "\">\n<h2>" +
+            Text(areas[i].front()->AreaCode) + "</h2>\n";
+    write(page);
+    page.clear();
+    for (const state::ListedEntry* entry : areas[i]) write(EntryArticle(*entry));
     page += "</section>\n";
   }
   const std::string started = IsoDateTime(summary.Started);
   page += "</main>\n<footer>\n<p class=\"total\">" + Text(TotalLine(entries)) + "</p>\n<p>" + kMade +
           "<time datetime=\"" + started + "\">" + started.substr(0, 10) + " " + started.substr(11, 5) +
           "</time></p>\n</footer>\n";
-  return page + kPageEnd;
+  write(page + kPageEnd);
 }
 
 }  // namespace outputs

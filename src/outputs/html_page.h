@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "outputs/listed_text.h"
 #include "outputs/run_summary.h"
 #include "state/listed_entries.h"
 
@@ -15,7 +16,9 @@ std::string HtmlEscaped(const std::string& utf8);
 // heading, a section for each area code (in the order the codes first come in
 // the list) with its entries in the list's order, each with its name, size,
 // date and whole description, then the total line and the time of the run. No
-// script, no resource from elsewhere; its policy allows neither.
-std::string HtmlPage(const std::vector<const state::ListedEntry*>& entries, const RunSummary& summary);
+// script, no resource from elsewhere; its policy allows neither. Written piece
+// by piece.
+void WriteHtmlPage(const std::vector<const state::ListedEntry*>& entries, const RunSummary& summary,
+                   const TextSink& write);
 
 }  // namespace outputs

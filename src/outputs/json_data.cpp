@@ -42,9 +42,17 @@ Json DirectoryObject(const state::SearchedDirectory& directory) {
 }
 }  // namespace
 
-std::string JsonData(const std::vector<const state::ListedEntry*>& entries, const RunSummary& summary) {
-  Json list = Json::array();
-  for (const state::ListedEntry* entry : entries) list.push_back(EntryObject(*entry));
+void WriteJsonData(const std::vector<const state::ListedEntry*>& entries, const RunSummary& summary,
+                   const TextSink& write) {
+  // Every text is UTF-8 by now; a stray byte would still become U+FFFD, never
+  // an exception.
+  const auto text = [](const Json& value, int indent) {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+  };
+  write("{\n  \"header\": " + text(Cp437ToUtf8(summary.Header), -1) + ",\n  \"entries\": [");
+  // One entry a line, written as it is made.
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    write(std::string(i == 0 ? "\n    " : ",\n    ") + text(EntryObject(*entries[i]), -1));
   Json directories = Json::array();
   for (const state::SearchedDirectory& directory : summary.Directories)
     directories.push_back(DirectoryObject(directory));
@@ -55,18 +63,15 @@ std::string JsonData(const std::vector<const state::ListedEntry*>& entries, cons
                     {"lzh", summary.Lzh},
                     {"other", static_cast<int64_t>(summary.Total) - summary.Zip - summary.Arj - summary.Lzh},
                     {"total", summary.Total}};
-  const Json data{{"header", Cp437ToUtf8(summary.Header)},
-                  {"entries", list},
-                  {"summary",
-                   {{"started", IsoDateTime(summary.Started)},
-                    {"counts", counts},
-                    {"directories", directories},
-                    {"files", entries.size()},
-                    {"bytes", bytes},
-                    {"total", TotalLine(entries)}}}};
-  // Every text is UTF-8 by now; a stray byte would still become U+FFFD, never
-  // an exception.
-  return data.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  const Json summaryObject{{"started", IsoDateTime(summary.Started)},
+                           {"counts", counts},
+                           {"directories", directories},
+                           {"files", entries.size()},
+                           {"bytes", bytes},
+                           {"total", TotalLine(entries)}};
+  std::string summaryText = text(summaryObject, 2);
+  for (std::size_t at = 0; (at = summaryText.find('\n', at)) != std::string::npos; at += 3) summaryText.insert(at + 1, "  ");
+  write(std::string(entries.empty() ? "" : "\n  ") + "],\n  \"summary\": " + summaryText + "\n}\n");
 }
 
 }  // namespace outputs

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 namespace outputs {
 
 // The pieces that every output beside the list shares.
+
+// Where an output's text goes, piece by piece.
+using TextSink = std::function<void(const std::string&)>;
 
 // The entries in the order of the sorted list.
 std::vector<const state::ListedEntry*> EntriesInListOrder();

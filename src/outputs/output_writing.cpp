@@ -1,5 +1,6 @@
 #include "outputs/output_writing.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,25 +21,20 @@ namespace {
 // The list in UTF-8 ends its lines with a line feed alone, as Linux text does.
 constexpr const char* kUtf8LineEnd = "\n";
 
-void WriteOutputFile(const state::OutputFileRecord& output, const std::string& text) {
+// Creates the output's file, has `writeText` write into it, and flushes it to
+// the disk when it replaces a file.
+void WriteOutputFile(const state::OutputFileRecord& output, const std::function<void(const TextSink&)>& writeText) {
   platform::TextFile file;
   file.Create(output.FileName);
-  file.Write(text);
+  writeText([&file](const std::string& text) { file.Write(text); });
   if (!output.Target.empty()) file.Sync();
   file.Close();
 }
 
-// The lines of the list: the header, then every entry's lines in the list's order.
-std::vector<std::string> ListLines(const std::vector<const state::ListedEntry*>& entries) {
-  std::vector<std::string> lines = {state::Settings.Header};
-  for (const state::ListedEntry* entry : entries) lines.insert(lines.end(), entry->Lines.begin(), entry->Lines.end());
-  return lines;
-}
-
-std::string Utf8Text(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += platform::Cp437ToUtf8(line) + kUtf8LineEnd;
-  return text;
+void WriteUtf8List(const std::vector<const state::ListedEntry*>& entries, const TextSink& write) {
+  write(platform::Cp437ToUtf8(state::Settings.Header) + kUtf8LineEnd);
+  for (const state::ListedEntry* entry : entries)
+    for (const std::string& line : entry->Lines) write(platform::Cp437ToUtf8(line) + kUtf8LineEnd);
 }
 
 // Lines ended with CR LF, as the list's.
@@ -55,9 +51,14 @@ void WriteOutputs() {
   if (!state::KeepListedEntries) return;
   const std::vector<const state::ListedEntry*> entries = EntriesInListOrder();
   const auto& files = state::OutputFiles;
-  if (!files[state::Utf8List].Name.empty()) WriteOutputFile(files[state::Utf8List], Utf8Text(ListLines(entries)));
-  if (!files[state::HtmlPage].Name.empty()) WriteOutputFile(files[state::HtmlPage], HtmlPage(entries, SummaryOfRun()));
-  if (!files[state::JsonData].Name.empty()) WriteOutputFile(files[state::JsonData], JsonData(entries, SummaryOfRun()));
+  if (!files[state::Utf8List].Name.empty())
+    WriteOutputFile(files[state::Utf8List], [&](const TextSink& write) { WriteUtf8List(entries, write); });
+  if (!files[state::HtmlPage].Name.empty())
+    WriteOutputFile(files[state::HtmlPage],
+                    [&](const TextSink& write) { WriteHtmlPage(entries, SummaryOfRun(), write); });
+  if (!files[state::JsonData].Name.empty())
+    WriteOutputFile(files[state::JsonData],
+                    [&](const TextSink& write) { WriteJsonData(entries, SummaryOfRun(), write); });
   if (!files[state::NewFilesList].Name.empty())
     WriteListFile(files[state::NewFilesList], NewFilesList(state::Settings.Header, entries, state::StartClock,
                                                            state::Settings.NewDays));

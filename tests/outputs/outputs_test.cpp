@@ -88,7 +88,8 @@ TEST(Outputs, PageAndDataOfTheSameEntries) {
   summary.Total = 3;
   summary.Directories = {{"/srv/files/*.*", "UTL", ""}};
 
-  const std::string page = outputs::HtmlPage({&first, &second, &third}, summary);
+  std::string page;
+  outputs::WriteHtmlPage({&first, &second, &third}, summary, [&page](const std::string& text) { page += text; });
   EXPECT_NE(page.find("<title>Files \xc3\xa4</title>"), std::string::npos);
   EXPECT_NE(page.find("<h3 class=\"name\">caf\xc3\xa9.zip</h3>"), std::string::npos);
   EXPECT_NE(page.find("<p class=\"description\">&lt;b&gt;&amp;amp;&lt;/b&gt;</p>"), std::string::npos);
@@ -99,7 +100,12 @@ TEST(Outputs, PageAndDataOfTheSameEntries) {
   EXPECT_LT(page.find("Z.ZIP"), page.find("<h2>GAM</h2>"));
   EXPECT_NE(page.find("3 files, 6 bytes"), std::string::npos);
 
-  const nlohmann::json data = nlohmann::json::parse(outputs::JsonData({&first, &second, &third}, summary));
+  std::string json;
+  outputs::WriteJsonData({&first, &second, &third}, summary, [&json](const std::string& text) { json += text; });
+  const nlohmann::json data = nlohmann::json::parse(json);
+  std::string none;
+  outputs::WriteJsonData({}, summary, [&none](const std::string& text) { none += text; });
+  EXPECT_EQ(nlohmann::json::parse(none)["entries"], nlohmann::json::array());
   EXPECT_EQ(data["header"], "Files \xc3\xa4");
   EXPECT_EQ(data["entries"][0], nlohmann::json({{"name", "caf\xc3\xa9.zip"},
                                                 {"size", 1},
