@@ -191,14 +191,15 @@ Tool SevenZip(const std::string& path, const char* type) {
 }
 
 // Enters the sandbox before the archive is opened: from here on only the
-// archive, `tool` (the fallback archiver, when there is one) and the current
+// archive, `tools` (the fallback archivers found; empty ones are none) and the current
 // directory can be reached. False when the restriction could not be made.
-bool EnterSandbox(const char* archive, const std::string& tool, bool list_for_arj) {
-  if (!tool.empty() && !OpenDevNull()) return false;
+bool EnterSandbox(const char* archive, const std::vector<std::string>& tools, bool list_for_arj) {
   LimitResources();
   Allowance allowance;
   allowance.archive = archive;
-  if (!tool.empty()) allowance.tools.push_back(tool);
+  for (const std::string& tool : tools)
+    if (!tool.empty()) allowance.tools.push_back(tool);
+  if (!allowance.tools.empty() && !OpenDevNull()) return false;
   allowance.list_for_arj = list_for_arj;
   switch (Confine(allowance)) {
     case Confinement::Confined:
@@ -213,18 +214,16 @@ bool EnterSandbox(const char* archive, const std::string& tool, bool list_for_ar
 }
 
 // libarchive first; the real archiver that `pick` finds when it cannot read
-// the archive. For the types of xdiz (no `pick`) that is 7z, and only for an
-// archive whose type libarchive recognised.
+// the archive.
 Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), const char* missing) {
   // The fallback is looked for now, as the sandbox must let it run.
-  const Tool tool = pick != nullptr ? pick() : SevenZip(FindTool({"7z", "7za", "7zz"}), "");
-  if (!EnterSandbox(archive, tool.path, false)) return Nothing(kNoSandbox);
+  const Tool tool = pick();
+  if (!EnterSandbox(archive, {tool.path}, false)) return Nothing(kNoSandbox);
   const int fd = OpenRegular(archive);
   if (fd < 0) return Nothing(kCannotRead + std::string(archive));
-  int found = 0;
-  if (std::getenv(kToolsOnlyVariable) == nullptr || pick == nullptr) {
+  if (std::getenv(kToolsOnlyVariable) == nullptr) {
     std::string data;
-    switch (ReadInProcess(fd, format, ansi, &data, &found)) {
+    switch (ReadInProcess(fd, format, ansi, &data)) {
       case InProcess::Taken:
         return Written(data);
       case InProcess::NoDescription:
@@ -235,10 +234,35 @@ Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), cons
   }
   if (InChain()) return Nothing(kWouldCallItself);
   if (tool.path.empty()) return Nothing(missing);
-  if (pick != nullptr) return ThroughTool(tool, fd, archive);
+  return ThroughTool(tool, fd, archive);
+}
+
+// RAR, 7Z, CAB and the TARs: libarchive; where it recognises a RAR, 7Z or
+// CAB but cannot decode it, 7z. (unar is no fallback: gnustep-base reads its
+// own arguments from /proc/self/cmdline, which the sandbox does not open.)
+Exit FromOtherArchive(const char* archive) {
+  const std::string seven = FindTool({"7z", "7za", "7zz"});
+  if (!EnterSandbox(archive, {seven}, false)) return Nothing(kNoSandbox);
+  const int fd = OpenRegular(archive);
+  if (fd < 0) return Nothing(kCannotRead + std::string(archive));
+  std::string data;
+  int found = 0;
+  InProcess read = ReadInProcess(fd, ArchiveFormat::Other, ansi, &data, &found);
+  // The tests' road of the real archivers: libarchive only names the type.
+  if (std::getenv(kToolsOnlyVariable) != nullptr) read = InProcess::Unreadable;
+  switch (read) {
+    case InProcess::Taken:
+      return Written(data);
+    case InProcess::NoDescription:
+      return Nothing(kNoDescription + std::string(archive));
+    case InProcess::Unreadable:
+      break;
+  }
   const std::string type = SevenZipType(found);
   if (type.empty()) return Nothing(kCannotRead + std::string(archive));
-  return ThroughTool(SevenZip(tool.path, type.c_str()), fd, archive);
+  if (InChain()) return Nothing(kWouldCallItself);
+  if (seven.empty()) return Nothing(kNoSevenZip);
+  return ThroughTool(SevenZip(seven, type.c_str()), fd, archive);
 }
 
 Tool ZipTool() {
@@ -296,7 +320,7 @@ Exit Arj(const char* archive) {
   if (InChain()) return Nothing(kWouldCallItself);
   const std::string arj = FindTool({"arj"});
   const std::string seven = arj.empty() ? FindTool({"7z", "7za", "7zz"}) : "";
-  if (!EnterSandbox(archive, arj.empty() ? seven : arj, !arj.empty())) return Nothing(kNoSandbox);
+  if (!EnterSandbox(archive, {arj.empty() ? seven : arj}, !arj.empty())) return Nothing(kNoSandbox);
   if (!arj.empty()) return ThroughArj(arj, archive);
   if (seven.empty()) return Nothing(kNoArjTool);
   const int fd = OpenRegular(archive);
@@ -340,7 +364,7 @@ int Main(int argc, char** argv) {
     // xdiz ARCHIVE file_id.diz [file_id.ans]: RAR, 7Z, CAB, TAR and the
     // self-extractors of RAR and 7Z.
     const bool good = argc == 3 && IsDescriptionName(argv[2]);
-    result = good ? FromArchive(argv[1], ArchiveFormat::Other, nullptr, kNoSevenZip)
+    result = good ? FromOtherArchive(argv[1])
                   : Usage("ARCHIVE file_id.diz [file_id.ans]");
   } else if (name == "lha") {
     me = "lha";

@@ -110,9 +110,11 @@ std::vector<ListedMember> Parse7zListing(std::string_view text) {
   ListedMember member;
   auto close = [&] {
     if (!open) return;
-    member.directory = folder;
     // The attributes end in a Unix mode when there is one, as in
     // "A_ -rw-r--r--"; its first letter is the file type ('0' when unset).
+    // 7-Zip of 2023 on marks a directory only so ("D drwxr-xr-x"), without
+    // a "Folder" line.
+    member.directory = folder || (mode.size() == 10 && mode[0] == 'd');
     const bool plain_mode = mode.size() != 10 || mode[0] == '-' || mode[0] == '0';
     member.regular = !folder && !link && plain_mode;
     members.push_back(member);

@@ -682,6 +682,25 @@ for ts in 7z none; do table xdiz $ts lib <<EOF
 $xdiz_cases
 EOF
 done
+# The real archivers' road: every RAR, 7Z and CAB through 7z, never a TAR.
+for ts in 7z none; do table xdiz $ts tools <<EOF
+D_RAR UP.RAR
+D_RAR5 LOW5.RAR
+D_RARSFX RARSFX.EXE
+D_UP UP.7Z
+D_SUB WRAP.7Z
+D_UP ARM64.7Z
+D_UP SFX7Z.EXE
+D_UP UP.CAB
+D_UP \$(touch PWNED).7Z
+- UP.TGZ
+- UP.TAR
+- NODIZ.RAR
+- NODIZ.7Z
+- CRYPTHDR.7Z
+- TOOL.EXE
+EOF
+done
 table xdiz-ans none lib <<EOF
 D_ANS ANSONLY.TGZ
 D_UP ANSTOO.TGZ

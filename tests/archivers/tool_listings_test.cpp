@@ -43,9 +43,11 @@ TEST(ToolListings, SevenZip) {
       "Path = LNK\nFolder = -\nSize = 11\nAttributes =  lrwxrwxrwx\n\n"
       "Path = X\nFolder = -\nSize = 5\nEncrypted = +\n\n"
       "Path = H\nFolder = -\nSize = 5\nHard Link = X\n\n"
-      "Path = FILE_ID.DIZ\nFolder = -\nSize = 4\nAttributes = A\n";
+      "Path = FILE_ID.DIZ\nFolder = -\nSize = 4\nAttributes = A\n\n"
+      // 7-Zip 23 and later: a directory told by its mode alone.
+      "Path = GAME\nSize = 0\nAttributes = D drwxr-xr-x\n";
   EXPECT_EQ(Brief(standin::Parse7zListing(text)),
-            (Want{"SUB|d|0", "SUB/FILE_ID.DIZ|r|3", "LNK||11", "X|re|5", "H||5", "FILE_ID.DIZ|r|4"}));
+            (Want{"SUB|d|0", "SUB/FILE_ID.DIZ|r|3", "LNK||11", "X|re|5", "H||5", "FILE_ID.DIZ|r|4", "GAME|d|0"}));
 }
 
 TEST(ToolListings, Lhasa) {
