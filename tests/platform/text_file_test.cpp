@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -94,6 +95,48 @@ TEST(TextFile, WritesCrLfAndAppends) {
   EXPECT_EQ(box.ReadFile("new.txt"), "head one\r\ntwo\r\n");
   EXPECT_FALSE(file.TryOpenRead(box.Root()));  // a directory is not a text file
   EXPECT_FALSE(file.TryOpenRead(""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextFile, OpenWithinADirectory) {
+  testing_support::Sandbox box;
+  box.MakeDir("area");
+  box.MakeDir("other");
+  box.WriteFile("area/FILES.BBS", "here\r\n");
+  box.WriteFile("other/FILES.BBS", "elsewhere\r\n");
+  box.MakeDir("area/SUB");
+  box.WriteFile("area/SUB/FILES.BBS", "below\r\n");
+  const std::string area = box.Path("area") + "/";
+  for (const auto& [name, target] : {std::pair<const char*, const char*>{"files.bbs", "FILES.BBS"},
+                                     {"out.bbs", "../other/FILES.BBS"},
+                                     {"down.bbs", "SUB/FILES.BBS"},
+                                     {"abs.bbs", "/etc/hostname"},
+                                     {"loop.bbs", "loop.bbs"}})
+    std::filesystem::create_symlink(target, box.Path(std::string("area/") + name));
+  struct Case {
+    const char* name;
+    bool opened;
+    const char* line;
+  } cases[] = {
+      {"FILES.BBS", true, "here"},
+      {"files.bbs", true, "here"},  // a link to a file beside it
+      {"out.bbs", false, ""},       // a link out of the directory, also one below it
+      {"down.bbs", false, ""},
+      {"abs.bbs", false, ""},
+      {"loop.bbs", false, ""},
+      {"SUB", false, ""},           // no regular file
+      {"missing", false, ""},
+  };
+  for (const Case& c : cases) {
+    platform::TextFile file;
+    ASSERT_EQ(file.TryOpenWithin(area, c.name), c.opened) << c.name;
+    if (c.opened) {
+      EXPECT_EQ(file.ReadLine(82), c.line) << c.name;
+    }
+  }
 }
 
 }  // namespace
