@@ -26,6 +26,7 @@ constexpr std::size_t kEndLength = 4 + 8;
 constexpr const char* kNotUsed = "description cache not used: ";
 constexpr const char* kNotWritten = "description cache not written: ";
 constexpr const char* kDamaged = "damaged";
+constexpr const char* kNotAFile = "not a regular file";
 
 uint32_t Crc(const char* data, std::size_t size) {
   return static_cast<uint32_t>(
@@ -140,7 +141,7 @@ void ReadLastCache(const std::string& context) {
   const int err = cache.Last.TryOpen(state::DescriptionCacheName);
   if (err == ENOENT) return;
   if (err != 0) {
-    LogNotUsed(platform::ErrorText(err));
+    LogNotUsed(err == EINVAL ? kNotAFile : platform::ErrorText(err));
     return;
   }
   switch (CheckCache(ReadLast, cache.Last.Size(), context, cache.Files)) {
