@@ -30,23 +30,29 @@ char ReaderFormat(const std::string& archiveExt) {
 }
 
 ArchiveReaders::ArchiveReaders(std::size_t readers, std::size_t firstSlot, int timeLimitSeconds)
-    : readers_(readers), timeLimit_(std::chrono::seconds(timeLimitSeconds)) {
-  for (std::size_t reader = 0; reader < readers; ++reader) readers_[reader].Slot = firstSlot + reader;
+    : readers_(2 * readers), wanted_(readers), timeLimit_(std::chrono::seconds(timeLimitSeconds)) {
+  for (std::size_t reader = 0; reader < readers_.size(); ++reader) readers_[reader].Slot = firstSlot + reader;
 }
 
 ArchiveReaders::~ArchiveReaders() { EndAll(); }
 
-bool ArchiveReaders::Ready(const Reader& reader) const {
-  return !reader.Disabled && reader.InFlight.size() < kRequestsInFlight &&
-         (reader.Sent < kArchivesPerReader || reader.InFlight.empty());
+bool ArchiveReaders::Live(const Reader& reader) const {
+  return reader.Child.Pid != 0 && reader.Sent < kArchivesPerReader;
 }
 
-bool ArchiveReaders::Active() const {
-  return std::any_of(readers_.begin(), readers_.end(), [](const Reader& reader) { return !reader.Disabled; });
+std::size_t ArchiveReaders::LiveCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(readers_.begin(), readers_.end(), [this](const Reader& reader) { return Live(reader); }));
 }
+
+bool ArchiveReaders::Active() const { return !disabled_ && !readers_.empty(); }
 
 bool ArchiveReaders::HasRoom() const {
-  return std::any_of(readers_.begin(), readers_.end(), [this](const Reader& reader) { return Ready(reader); });
+  if (!Active()) return false;
+  if (LiveCount() < wanted_) return true;
+  return std::any_of(readers_.begin(), readers_.end(), [this](const Reader& reader) {
+    return Live(reader) && reader.InFlight.size() < kRequestsInFlight;
+  });
 }
 
 bool ArchiveReaders::Start(Reader& reader) {
@@ -54,12 +60,19 @@ bool ArchiveReaders::Start(Reader& reader) {
   call.Program = state::ArchiveReader.Program;
   call.Arguments = {kServeFlag};
   if (!platform::StartServer(call, state::ArchiverWork.Archivers, reader.Slot, reader.Child)) {
-    reader.Disabled = true;
+    disabled_ = true;
     return false;
   }
   reader.Sent = 0;
+  reader.NextNumber = 0;
   reader.Answers.Clear();
   return true;
+}
+
+ArchiveReaders::Reader* ArchiveReaders::StartOne() {
+  for (Reader& reader : readers_)
+    if (reader.Child.Pid == 0) return Start(reader) ? &reader : nullptr;
+  return nullptr;
 }
 
 void ArchiveReaders::End(Reader& reader, bool clean) {
@@ -72,22 +85,25 @@ void ArchiveReaders::End(Reader& reader, bool clean) {
   reader.InFlight.clear();
   reader.Answers.Clear();
   if (clean) return;
-  if (++reader.FailuresInARow >= kMostFailuresInARow) reader.Disabled = true;
+  if (++failuresInARow_ >= kMostFailuresInARow) disabled_ = true;
 }
 
 bool ArchiveReaders::Send(std::size_t ticket, const std::string& archivePath, char format) {
+  if (!Active()) return false;
   Reader* chosen = nullptr;
   for (Reader& reader : readers_)
-    if (Ready(reader) && (chosen == nullptr || reader.InFlight.size() < chosen->InFlight.size())) chosen = &reader;
+    if (Live(reader) && reader.InFlight.size() < kRequestsInFlight &&
+        (chosen == nullptr || reader.InFlight.size() < chosen->InFlight.size()))
+      chosen = &reader;
+  // An idle reader is better than a busy one while fewer than wanted run.
+  if ((chosen == nullptr || !chosen->InFlight.empty()) && LiveCount() < wanted_) {
+    Reader* started = StartOne();
+    if (started != nullptr) chosen = started;
+  }
   if (chosen == nullptr) return false;
   Reader& reader = *chosen;
   const int archive = platform::TryOpenArchive(archivePath);
   if (archive < 0) return false;
-  if (reader.Child.Pid != 0 && reader.Sent >= kArchivesPerReader) End(reader, true);
-  if (reader.Child.Pid == 0 && !Start(reader)) {
-    platform::CloseDescriptor(archive);
-    return false;
-  }
   const std::uint32_t number = reader.NextNumber++;
   const bool sent = platform::SendWithDescriptor(reader.Child.Channel, ReaderRequest(format, number), archive);
   platform::CloseDescriptor(archive);
@@ -97,7 +113,8 @@ bool ArchiveReaders::Send(std::size_t ticket, const std::string& archivePath, ch
   }
   if (reader.InFlight.empty()) reader.FrontSince = Clock::now();
   reader.InFlight.push_back(Request{ticket, number});
-  ++reader.Sent;
+  // Its last archive: its successor starts now, while it answers.
+  if (++reader.Sent == kArchivesPerReader && LiveCount() < wanted_) StartOne();
   return true;
 }
 
@@ -120,7 +137,8 @@ int ArchiveReaders::MillisecondsToDeadline() const {
 
 // Reads what the reader sent and takes the whole answers in it. An answer to
 // another request than the oldest, bytes out of the layout, the channel's end
-// with archives on their way: the reader is ended unclean.
+// with archives on their way: the reader is ended unclean. A reader that has
+// answered its last archive is ended.
 void ArchiveReaders::Receive(Reader& reader) {
   std::string bytes;
   platform::Received received;
@@ -139,7 +157,7 @@ void ArchiveReaders::Receive(Reader& reader) {
     result.Ticket = reader.InFlight.front().Ticket;
     reader.InFlight.pop_front();
     reader.FrontSince = Clock::now();
-    reader.FailuresInARow = 0;
+    failuresInARow_ = 0;
     // An archive it cannot read goes to the stand-in as usual, and the reader
     // is replaced: what happened in it is not known.
     const bool clean = result.Answer.Outcome != ReaderOutcome::CannotRead;
@@ -149,14 +167,17 @@ void ArchiveReaders::Receive(Reader& reader) {
     End(reader, true);
     return;
   }
-  if (received == platform::Received::Ended) End(reader, reader.InFlight.empty() && reader.Answers.Empty());
+  if (received == platform::Received::Ended)
+    End(reader, reader.InFlight.empty() && reader.Answers.Empty());
+  else if (reader.InFlight.empty() && !Live(reader))
+    End(reader, true);
 }
 
-void ArchiveReaders::Collect(std::vector<ReaderResult>& results) {
+void ArchiveReaders::Collect(std::vector<ReaderResult>& results, const std::vector<int>& readable) {
   const Clock::time_point now = Clock::now();
   for (Reader& reader : readers_) {
     if (reader.InFlight.empty()) continue;
-    Receive(reader);
+    if (std::find(readable.begin(), readable.end(), reader.Child.Channel) != readable.end()) Receive(reader);
     if (!reader.InFlight.empty() && now - reader.FrontSince >= timeLimit_) End(reader, false);
   }
   for (ReaderResult& result : results_) results.push_back(std::move(result));

@@ -19,12 +19,13 @@ constexpr std::size_t kMostReaders = 8;
 constexpr std::size_t kRequestsInFlight = 4;
 // A reader is replaced after so many archives. A hostile archive that took
 // a reader over could forge the descriptions of the archives it gets after
-// that one until it is replaced: at most 99 here. A reader's start costs about
-// as much CPU as a stand-in's (some 1.5 ms), spread over 100 archives that is
-// below what reading them costs.
-constexpr std::uint32_t kArchivesPerReader = 100;
-// A reader that ends unclean so many times in a row, with no clean answer in
-// between (it cannot confine itself here, say), is not started again.
+// that one until it is replaced: at most 249 here. A reader's start costs
+// some 2 ms of its own CPU and 0.7 ms of the walk's thread (measured); over
+// 250 archives that is some 10 us each, a quarter of what reading one costs.
+// Its successor is started while it answers its last ones.
+constexpr std::uint32_t kArchivesPerReader = 250;
+// When readers end unclean so many times in a row, with no clean answer in
+// between (they cannot confine themselves here, say), none is started again.
 constexpr int kMostFailuresInARow = 4;
 
 // The readers of a harvest with so many workers: one each, at most
@@ -50,7 +51,8 @@ struct ReaderResult {
 // the answers come back in the order they were sent. Only the thread that made
 // them uses them. A reader is started when it is first needed and replaced
 // after any answer that was not clean and after kArchivesPerReader archives;
-// each runs in its slot of the running archivers, from `firstSlot` on.
+// each runs in its slot of the running archivers, from `firstSlot` on (two
+// for each reader: one for it, one for its successor).
 class ArchiveReaders {
  public:
   ArchiveReaders(std::size_t readers, std::size_t firstSlot, int timeLimitSeconds);
@@ -58,6 +60,8 @@ class ArchiveReaders {
   ArchiveReaders(const ArchiveReaders&) = delete;
   ArchiveReaders& operator=(const ArchiveReaders&) = delete;
 
+  // The slots of the running archivers they take.
+  std::size_t Slots() const { return readers_.size(); }
   // Whether any reader can still take archives.
   bool Active() const;
   // Whether one can take an archive now.
@@ -70,9 +74,10 @@ class ArchiveReaders {
   // time limit passes (-1: none runs).
   void AddWaits(std::vector<int>& descriptors) const;
   int MillisecondsToDeadline() const;
-  // Appends the results come since the last call: the answers read, and the
-  // archives of readers that ended unclean.
-  void Collect(std::vector<ReaderResult>& results);
+  // Appends the results come since the last call: the answers read from the
+  // channels that a wait found `readable`, and the archives of readers that
+  // ended unclean or outran the time limit.
+  void Collect(std::vector<ReaderResult>& results, const std::vector<int>& readable);
 
   // Ends every reader at once.
   void EndAll();
@@ -91,17 +96,21 @@ class ArchiveReaders {
     std::uint32_t Sent = 0;  // archives since it started
     std::uint32_t NextNumber = 0;
     Clock::time_point FrontSince;  // when the reader began on the front request
-    int FailuresInARow = 0;
-    bool Disabled = false;
   };
 
-  bool Ready(const Reader& reader) const;
+  bool Live(const Reader& reader) const;  // running and taking archives
+  std::size_t LiveCount() const;
   bool Start(Reader& reader);
+  // Starts a reader in a free slot; null when there is none or it fails.
+  Reader* StartOne();
   // Ends the reader; its archives on their way are results that are not clean.
   void End(Reader& reader, bool clean);
   void Receive(Reader& reader);
 
   std::vector<Reader> readers_;
+  std::size_t wanted_;  // readers taking archives at once
+  int failuresInARow_ = 0;
+  bool disabled_ = false;
   std::chrono::milliseconds timeLimit_;
   std::vector<ReaderResult> results_;  // not yet collected
 };

@@ -28,7 +28,7 @@ WalkQueue::WalkQueue(std::size_t workers)
       places_(workers),
       readers_(ReaderCount(workers), workers, ArchiverTimeLimit()),
       workers_(workers) {
-  state::ArchiverWork.Archivers.Reset(workers + ReaderCount(workers));
+  state::ArchiverWork.Archivers.Reset(workers + readers_.Slots());
   const std::string& runWork = state::ArchiverWork.Directory;
   const int timeLimit = ArchiverTimeLimit();
   for (std::size_t worker = 0; worker < workers; ++worker) {
@@ -131,15 +131,15 @@ void WalkQueue::AwaitProgress() {
   // Without the workers' descriptor their finished jobs are looked for every
   // few milliseconds.
   if (waits[0] < 0 && (timeout < 0 || timeout > kFinishedCheckMilliseconds)) timeout = kFinishedCheckMilliseconds;
-  platform::AwaitReadable(waits, timeout);
+  const std::vector<int> readable = platform::AwaitReadable(waits, timeout);
   for (std::size_t ticket : workers_.TakeFinished(0)) order_.MarkReady(ticket);
-  TakeReaderResults();
+  TakeReaderResults(readable);
   platform::CheckBreak();
 }
 
-void WalkQueue::TakeReaderResults() {
+void WalkQueue::TakeReaderResults(const std::vector<int>& readable) {
   readerResults_.clear();
-  readers_.Collect(readerResults_);
+  readers_.Collect(readerResults_, readable);
   for (const ReaderResult& result : readerResults_) {
     if (!result.Clean) {
       SubmitToWorkers(result.Ticket);

@@ -58,7 +58,7 @@ class WalkQueue {
   // Waits until a worker finishes, a reader answers, a reader's time limit
   // passes or a break comes, and takes what came.
   void AwaitProgress();
-  void TakeReaderResults();
+  void TakeReaderResults(const std::vector<int>& readable);
   void SubmitToWorkers(std::size_t ticket);
   void CommitReady();
   void ShowFront();

@@ -61,11 +61,15 @@ Received ReceiveAvailable(int channel, std::string& into) {
   return Received::Ended;
 }
 
-void AwaitReadable(const std::vector<int>& descriptors, int milliseconds) {
+std::vector<int> AwaitReadable(const std::vector<int>& descriptors, int milliseconds) {
   std::vector<pollfd> waits;
   for (int fd : descriptors)
     if (fd >= 0) waits.push_back({fd, POLLIN, 0});
-  ::poll(waits.data(), waits.size(), milliseconds);
+  std::vector<int> readable;
+  if (::poll(waits.data(), waits.size(), milliseconds) <= 0) return readable;
+  for (const pollfd& wait : waits)
+    if (wait.revents != 0) readable.push_back(wait.fd);
+  return readable;
 }
 
 }  // namespace platform

@@ -24,8 +24,8 @@ enum class Received { Bytes, Nothing, Ended };
 // on an error.
 Received ReceiveAvailable(int channel, std::string& into);
 
-// Waits until one of the descriptors can be read, or `milliseconds` pass (-1:
-// no limit).
-void AwaitReadable(const std::vector<int>& descriptors, int milliseconds);
+// Waits until one of the descriptors can be read (or is closed at the other
+// end), or `milliseconds` pass (-1: no limit); gives those that can.
+std::vector<int> AwaitReadable(const std::vector<int>& descriptors, int milliseconds);
 
 }  // namespace platform

@@ -217,6 +217,30 @@ TEST_F(ArchiveReaders, AReaderThatDiesHangsOrAnswersGarbageLeavesTheOutcomeAsItW
   }
 }
 
+TEST_F(ArchiveReaders, AReaderIsReplacedAfterItsShareOfArchives) {
+  // More archives than one reader answers: with one worker, one reader at a
+  // time, each replaced by a successor; the real serve mode behind a script
+  // that notes each start.
+  box_.MakeDir("many");
+  box_.WriteFile("many.py",
+                 "import sys, zipfile\n"
+                 "for i in range(300):\n"
+                 "    with zipfile.ZipFile('many/G%03d.ZIP' % i, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                 "        z.writestr('FILE_ID.DIZ', 'game %d\\r\\n' % i if i % 7 else 'x' * (2 << 20))\n");
+  Shell("python3 many.py && rm many.py");
+  for (const std::string& name : box_.List("many")) box_.SetDate("many/" + name, 1996, 5, 17);
+  box_.WriteFile("tarvell.cfg", ValidConfig({"SORT = D", "CACHE = N", "DIR = many MAN"}));
+  const Result off = RunWith(CopyPath(), {"TARVELL_JOBS=1"});
+  ASSERT_EQ(off.exitCode, 0);
+  const std::string path = UseScriptedReader("exec " + Quoted(box_.Path("real/pkunzip")) + " --serve");
+  ExpectSame(RunWith(path, {"TARVELL_JOBS=1"}), off, "readers replaced");
+  std::istringstream served(box_.ReadFile("served"));
+  int starts = 0;
+  for (std::string pid; std::getline(served, pid);) ++starts;
+  EXPECT_EQ(starts, 2);
+  ExpectReadersStartedAndEnded();
+}
+
 TEST_F(ArchiveReaders, BreakAndTerminateWhileReadersAreBusyEndThemAtOnce) {
   const struct {
     int signal;
