@@ -16,7 +16,7 @@ build=$root/${FUZZ_BUILD:-build-fuzz}
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELL_FUZZ=ON -DTARVELL_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config description index cache)
+[ ${#targets[@]} -gt 0 ] || targets=(config description description_list index cache reader_answer)
 mkdir -p "$build/crashes"
 for name in "${targets[@]}"; do
   corpus=$build/fuzz-corpus/$name

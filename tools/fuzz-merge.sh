@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/${FUZZ_BUILD:-build-fuzz}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config description index cache)
+[ ${#targets[@]} -gt 0 ] || targets=(config description description_list index cache reader_answer)
 for name in "${targets[@]}"; do
   merged=$build/fuzz-merged/$name
   rm -rf "$merged"

@@ -26,6 +26,7 @@ constexpr std::size_t kEndLength = 4 + 8;
 constexpr const char* kNotUsed = "description cache not used: ";
 constexpr const char* kNotWritten = "description cache not written: ";
 constexpr const char* kDamaged = "damaged";
+constexpr const char* kNotAFile = "not a regular file";
 
 uint32_t Crc(const char* data, std::size_t size) {
   return static_cast<uint32_t>(
@@ -130,20 +131,20 @@ void LogNotWritten(int err) {
   console::WriteTimed(kNotWritten + std::string(state::DescriptionCacheName) + " - " + platform::ErrorText(err));
 }
 
+bool ReadLast(uint64_t offset, char* data, std::size_t size) {
+  return state::DescriptionCache.Last.ReadAt(offset, data, size);
+}
+
 // The last good run's cache, when it was written in this context and is whole.
 void ReadLastCache(const std::string& context) {
   state::DescriptionCacheRecord& cache = state::DescriptionCache;
   const int err = cache.Last.TryOpen(state::DescriptionCacheName);
   if (err == ENOENT) return;
   if (err != 0) {
-    LogNotUsed(platform::ErrorText(err));
+    LogNotUsed(err == EINVAL ? kNotAFile : platform::ErrorText(err));
     return;
   }
-  const platform::ReadableFile& last = cache.Last;
-  const CacheReader read = [&last](uint64_t offset, char* data, std::size_t size) {
-    return last.ReadAt(offset, data, size);
-  };
-  switch (CheckCache(read, last.Size(), context, cache.Files)) {
+  switch (CheckCache(ReadLast, cache.Last.Size(), context, cache.Files)) {
     case CacheCheck::Usable:
       return;
     case CacheCheck::Damaged:
@@ -258,15 +259,11 @@ void OpenDescriptionCache() {
 bool TakeCachedOutcome(const platform::DirectoryEntry& entry, ArchiveOutcome& outcome) {
   const state::DescriptionCacheRecord& cache = state::DescriptionCache;
   if (!cache.Last.IsOpen()) return false;
-  const platform::ReadableFile& last = cache.Last;
-  const CacheReader read = [&last](uint64_t offset, char* data, std::size_t size) {
-    return last.ReadAt(offset, data, size);
-  };
   const state::CachedFile key{entry.Stamp.Device, entry.Stamp.Inode, 0};
   const auto found = std::equal_range(cache.Files.begin(), cache.Files.end(), key, ByFile);
   for (auto file = found.first; file != found.second; ++file) {
     CacheRecord record;
-    if (ReadCacheRecord(read, last.Size(), file->Offset, record) && record.Stamp == entry.Stamp &&
+    if (ReadCacheRecord(ReadLast, cache.Last.Size(), file->Offset, record) && record.Stamp == entry.Stamp &&
         record.Name == entry.Name) {
       outcome = std::move(record.Outcome);
       return true;

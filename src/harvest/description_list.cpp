@@ -19,6 +19,10 @@ constexpr const char* kLinkLeadsOut = "a link out of the directory";
 constexpr char kContinuationMark = '|';
 constexpr char kQuote = '"';
 constexpr char kCtrlD = 4;
+// Extension data that marks a description of several lines, written with
+// "\n" (a backslash and n) between them.
+constexpr const char* kMultiLineMark = "\xc2";
+constexpr const char* kLineBreakText = "\\n";
 // A line is read into this many characters: more than a description can hold.
 constexpr std::size_t kListLineCapacity = 2 * kDescriptionTextCapacity;
 // Of a list at most this many bytes are read (a file area of many thousand
@@ -102,7 +106,9 @@ void AddFilesBbs(const std::vector<std::string>& lines, DescriptionList& list) {
 void AddDescriptIon(const std::vector<std::string>& lines, DescriptionList& list) {
   Gathered gathered;
   for (std::string line : lines) {
-    line = line.substr(0, line.find(kCtrlD));
+    const std::size_t extension = line.find(kCtrlD);
+    const bool multiLine = extension != std::string::npos && line.compare(extension + 1, 1, kMultiLineMark) == 0;
+    line = line.substr(0, extension);
     std::string name;
     std::size_t rest = 0;
     if (!line.empty() && line[0] == kQuote) {
@@ -115,7 +121,16 @@ void AddDescriptIon(const std::vector<std::string>& lines, DescriptionList& list
       name = line.substr(0, rest);
     }
     std::vector<std::string>* lines = gathered.Start(name, list);
-    if (lines != nullptr) lines->push_back(WithoutLeadingBlanks(line.substr(rest)));
+    if (lines == nullptr) continue;
+    std::string text = WithoutLeadingBlanks(line.substr(rest));
+    // Total Commander's multi-line form: its lines joined by "\n".
+    std::size_t at = multiLine ? text.find(kLineBreakText) : std::string::npos;
+    while (at != std::string::npos) {
+      lines->push_back(text.substr(0, at));
+      text.erase(0, at + 2);
+      at = text.find(kLineBreakText);
+    }
+    lines->push_back(text);
   }
   gathered.AddTo(list);
 }

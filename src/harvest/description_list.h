@@ -25,7 +25,9 @@ bool IsDescriptionListName(const std::string& name);
 void AddFilesBbs(const std::vector<std::string>& lines, DescriptionList& list);
 
 // DESCRIPT.ION: "NAME description" or "\"LONG NAME\" description", everything
-// from a Ctrl-D on (the extension data of 4DOS and its followers) dropped.
+// from a Ctrl-D on (the extension data of 4DOS and its followers) dropped; a
+// Ctrl-D with the byte C2 after it marks Total Commander's description of
+// several lines, parted by "\n".
 // Adds the names not yet in `list`.
 void AddDescriptIon(const std::vector<std::string>& lines, DescriptionList& list);
 

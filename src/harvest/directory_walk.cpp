@@ -53,20 +53,22 @@ std::string NotSearchedLine(const std::string& searchMask, const std::string& re
 
 // The run's own files, which no search lists: the list being written, the list
 // it replaces (or the device or FIFO it goes to), the same of each output
-// beside the list, the archivers' work directory and the description cache.
-// They are all in place before the harvest, and none comes or goes during it.
+// beside the list, the archivers' work directory and the description cache
+// (the name itself: a link of that name is never read, and what it leads to
+// may be a file of an area). They are all in place before the harvest, and
+// none comes or goes during it.
 std::vector<platform::FileIdentity> RunFiles() {
   std::vector<const std::string*> names = {&state::CatalogueFileName, &state::CatalogueTarget,
                                            &state::Settings.OutputFile, &state::ArchiverWork.Directory};
   for (const state::OutputFileRecord& output : state::OutputFiles)
     names.insert(names.end(), {&output.Name, &output.FileName, &output.Target});
   std::vector<platform::FileIdentity> files;
-  const std::string cache = state::DescriptionCacheName;
-  names.push_back(&cache);
   for (const std::string* name : names) {
     platform::FileIdentity identity;
     if (platform::TryIdentify(*name, identity)) files.push_back(identity);
   }
+  platform::FileIdentity cache;
+  if (platform::TryIdentifyName(state::DescriptionCacheName, cache)) files.push_back(cache);
   return files;
 }
 

@@ -15,7 +15,8 @@ class ReadableFile {
   ReadableFile& operator=(const ReadableFile&) = delete;
   ~ReadableFile();
 
-  // 0 when open, else the errno value (ENOENT: nothing of that name).
+  // 0 when open, else the errno value (ENOENT: nothing of that name; EINVAL:
+  // a symbolic link, a directory or anything else that is no regular file).
   int TryOpen(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   uint64_t Size() const { return size_; }

@@ -164,6 +164,14 @@ bool TryIdentify(const std::string& path, FileIdentity& identity) {
   return true;
 }
 
+bool TryIdentifyName(const std::string& path, FileIdentity& identity) {
+  struct stat st {};
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
+  identity.Device = static_cast<uint64_t>(st.st_dev);
+  identity.Inode = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
 }  // namespace platform
 
 namespace platform {

@@ -73,6 +73,8 @@ struct FileIdentity {
 };
 // The identity of what the name leads to; false when nothing is there.
 bool TryIdentify(const std::string& path, FileIdentity& identity);
+// The identity of the name itself: a symbolic link is not followed.
+bool TryIdentifyName(const std::string& path, FileIdentity& identity);
 
 // What tells whether a file is still the one seen before: its identity, size,
 // and its modification and status-change times to the nanosecond.

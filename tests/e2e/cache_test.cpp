@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -214,6 +215,54 @@ TEST_F(Cache, CacheNReadsNoneAndWritesNone) {
   EXPECT_EQ(box_.ReadFile("tarvell.cache"), cache);
   EXPECT_EQ(without.list, filled.list);
   EXPECT_EQ(without.log, filled.log);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CacheFile, NeverReadOrWrittenThroughALinkOrIntoADirectory) {
+  struct Case {
+    const char* what;
+    const char* notUsed;
+    const char* notWritten;  // empty: the new cache takes the name's place
+  } cases[] = {{"link", "not a regular file", ""}, {"directory", "not a regular file", "Is a directory"}};
+  for (const Case& c : cases) {
+    Sandbox box;
+    for (const char* name : {"pkunzip", "arj", "lha", "attrib"}) box.WriteStandIn(name, "exit 0");
+    box.MakeDir("area");
+    box.WriteFile("area/GAME.ZIP", "zip");
+    // The working directory is an area too: the cache and its temporary
+    // files are never listed, the file the link leads to is.
+    box.WriteFile("tarvell.cfg", ValidConfig({"SCANEXT = N", "DIR = area REA", "DIR = . WRK"}));
+    box.WriteFile("elsewhere", "not a cache");
+    if (std::string(c.what) == "link")
+      ASSERT_EQ(symlink(box.Path("elsewhere").c_str(), box.Path("tarvell.cache").c_str()), 0);
+    else
+      box.MakeDir("tarvell.cache");
+    const RunResult r = box.Run({"/CFG=tarvell.cfg"});
+    EXPECT_EQ(r.exitCode, 0) << c.what;
+    const std::string log = box.ReadFile("tarvell.log");
+    EXPECT_NE(log.find(std::string("  description cache not used: tarvell.cache - ") + c.notUsed + "\r\n"),
+              std::string::npos)
+        << c.what << "\n" << log;
+    EXPECT_EQ(box.ReadFile("elsewhere"), "not a cache") << c.what;
+    struct stat st {};
+    ASSERT_EQ(lstat(box.Path("tarvell.cache").c_str(), &st), 0);
+    if (*c.notWritten == '\0') {
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what;
+    } else {
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.what;
+      EXPECT_NE(log.find(std::string("  description cache not written: tarvell.cache - ") + c.notWritten + "\r\n"),
+                std::string::npos)
+          << c.what << "\n" << log;
+    }
+    // No temporary cache is left, and none was listed.
+    for (const std::string& name : box.List()) EXPECT_NE(name.rfind(".tarvell.cache.", 0), 0u) << name;
+    const std::string list = box.ReadFile("FILES.LST");
+    EXPECT_EQ(list.find(".tarvell.cache."), std::string::npos) << c.what;
+    EXPECT_NE(list.find("elsewhere"), std::string::npos) << c.what;
+  }
 }
 
 }  // namespace

@@ -126,6 +126,10 @@ TEST_F(MoreDescriptions, EveryNewTypeWithAndWithoutADescription) {
       {"GAME.TGZ", "bsdtar -czf ../packed README.TXT FILE_ID.DIZ"},
       {"game.tar.gz", "bsdtar -czf ../packed FILE_ID.DIZ"},
       {"GAME.TBZ2", "bsdtar -cjf ../packed FILE_ID.DIZ"},
+      {"GAME.TBZ", "bsdtar -cjf ../packed FILE_ID.DIZ"},
+      {"GAME.TAR.BZ2", "bsdtar -cjf ../packed FILE_ID.DIZ"},
+      {"GAME.TXZ", "bsdtar -cJf ../packed FILE_ID.DIZ"},
+      {"GAME.TAR.ZST", "bsdtar --zstd -cf ../packed FILE_ID.DIZ"},
       {"GAME.TAR.XZ", "bsdtar -cJf ../packed FILE_ID.DIZ"},
       {"GAME.TZST", "bsdtar --zstd -cf ../packed FILE_ID.DIZ"},
   };
@@ -173,6 +177,8 @@ TEST_F(MoreDescriptions, EveryNewTypeWithAndWithoutADescription) {
       {"GAME.TAR", game},         {"GAME.TAR.XZ", game},
       {"GAME.TBZ2", game},        {"GAME.TGZ", game},
       {"GAME.TZST", game},        {"game.tar.gz", game},
+      {"GAME.TBZ", game},         {"GAME.TAR.BZ2", game},
+      {"GAME.TXZ", game},         {"GAME.TAR.ZST", game},
       {"CRYPT.7Z", ""},           {"ARM.7Z", game}};
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return Upper(a.first) > Upper(b.first); });
 
@@ -199,7 +205,7 @@ TEST_F(MoreDescriptions, EveryNewTypeWithAndWithoutADescription) {
   list = {Pad(kHeader, 79) + "."};
   for (const auto& entry : sorted) list.push_back(Entry("area", entry.first, entry.second));
   EXPECT_EQ(box_.ReadFile("FILES.LST"), CrLf(list));
-  EXPECT_EQ(MaskClock(box_.ReadFile("tarvell.log")), RunLog({"searching in area/*.*"}, 0, 0, 0, 20));
+  EXPECT_EQ(MaskClock(box_.ReadFile("tarvell.log")), RunLog({"searching in area/*.*"}, 0, 0, 0, 24));
 }
 
 // A SAUCE record: 128 bytes that begin with "SAUCE00", as ANSI art ends.

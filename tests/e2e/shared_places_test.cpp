@@ -52,13 +52,13 @@ struct AreaSandbox : Sandbox {
   }
 };
 
-// Starts build/tarvell in the sandbox without a terminal (standard output and
+// Starts build/tarvell in the sandbox (or a directory of it) without a terminal (standard output and
 // error into `screen`, a file of the sandbox); its pid.
 pid_t StartRun(const Sandbox& box, const std::string& config, const std::string& screen,
-               const std::vector<std::string>& extraEnv = {}) {
+               const std::vector<std::string>& extraEnv = {}, const std::string& workingDirectory = ".") {
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(box.Root().c_str()) != 0) _exit(126);
+    if (chdir(box.Path(workingDirectory).c_str()) != 0) _exit(126);
     int null = open("/dev/null", O_RDONLY);
     int out = open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(null, 0);
@@ -231,6 +231,37 @@ TEST(SharedWorkingDirectory, ABreakWhileWaitingEndsTheRunAndChangesNothing) {
     EXPECT_EQ(box.ReadFile("tarvell.log"), "the last run's log\r\n");
     EXPECT_EQ(box.ReadFile("FILES.LST"), "the last list\r\n");
   }
+}
+
+TEST(SharedWorkingDirectory, RunsInOtherDirectoriesWritingOneListEachPublishAWholeList) {
+  // Two working directories, one list: neither waits for the other, neither
+  // removes the temporary list the other is writing (its rename would fail),
+  // and the list is the whole list of the run that renamed last.
+  AreaSandbox box;
+  box.Area("a", {"GAMEA0.ZIP", "GAMEA1.ZIP"});
+  box.Area("b", {"GAMEB0.ZIP", "GAMEB1.ZIP", "GAMEB2.ZIP"});
+  box.MakeDir("one");
+  box.MakeDir("two");
+  box.Configure("one.cfg", "a", {"HEADER = List A", "FILE = " + box.Path("FILES.LST")});
+  box.Configure("two.cfg", "b", {"HEADER = List B", "FILE = " + box.Path("FILES.LST")});
+  box.WriteFile("slow", "");
+  const std::vector<std::string> env = {"TARVELL_JOBS=1"};
+  const pid_t first = StartRun(box, box.Path("one.cfg"), box.Path("one.screen"), env, "one");
+  ASSERT_TRUE(WaitUntil([&] { return box.Exists("started"); }, 10000));
+  const pid_t second = StartRun(box, box.Path("two.cfg"), box.Path("two.screen"), env, "two");
+  // The first, with less work, renames first.
+  EXPECT_TRUE(WaitUntil([&] { return ContentsOf(box.ReadFile("FILES.LST")).header == "List A"; }, 10000));
+  EXPECT_EQ(WaitForExit(first, 30000), 0);
+  EXPECT_EQ(WaitForExit(second, 30000), 0);
+  const ListContents list = ContentsOf(box.ReadFile("FILES.LST"));
+  EXPECT_EQ(list.header, "List B");
+  EXPECT_EQ(list.names, (std::set<std::string>{"GAMEB0.ZIP", "GAMEB1.ZIP", "GAMEB2.ZIP"}));
+  EXPECT_TRUE(list.everyEntryDescribed);
+  EXPECT_EQ(Count(box.ReadFile("two.screen"), kWaiting), 0);
+  std::vector<std::string> temporaries;
+  for (const std::string& name : box.List())
+    if (name[0] == '.') temporaries.push_back(name);
+  EXPECT_EQ(temporaries, std::vector<std::string>());
 }
 
 // What a killed run leaves: its work directory in the working directory and its

@@ -50,7 +50,9 @@ TEST(DescriptionList, DescriptIon) {
                            "notes.txt Read me\x04\xc2 extension data",
                            "\"broken.zip no closing quote",
                            "\x04 nothing but extension data",
-                           "plain.zip    several blanks before it"},
+                           "plain.zip    several blanks before it",
+                           "tc.zip First line\\nsecond line\x04\xc2",
+                           "notc.zip a\\nb stays\x04"},
                           list);
   EXPECT_EQ(Of(list, "GAME.ZIP"), " A fast game");
   EXPECT_EQ(Of(list, "My Long Name.zip"), " Quoted because of its blanks");
@@ -58,6 +60,8 @@ TEST(DescriptionList, DescriptIon) {
   EXPECT_EQ(Of(list, "\"broken.zip"), "<none>");
   EXPECT_EQ(Of(list, "broken.zip"), "<none>");
   EXPECT_EQ(Of(list, "plain.zip"), " several blanks before it");
+  EXPECT_EQ(Of(list, "tc.zip"), " First line second line");
+  EXPECT_EQ(Of(list, "notc.zip"), " a\\nb stays");
 }
 
 TEST(DescriptionList, TheFirstListWinsAndTextStaysWithinItsLimit) {
