@@ -23,6 +23,7 @@ constexpr uint32_t kFormat = 1;
 constexpr std::size_t kHeaderStart = kMagicLength + 4 + 4;  // magic, format, context length
 constexpr std::size_t kRecordHead = 4 + 4;                 // length, checksum
 constexpr std::size_t kEndLength = 4 + 8;
+constexpr std::size_t kFirstRead = 1024;
 constexpr const char* kNotUsed = "description cache not used: ";
 constexpr const char* kNotWritten = "description cache not written: ";
 constexpr const char* kDamaged = "damaged";
@@ -98,12 +99,17 @@ bool DecodeBody(const std::string& body, CacheRecord& record) {
 
 // Reads the record at `offset`: its body's length, or 0 when it is not whole.
 std::size_t ReadRecordAt(const CacheReader& read, uint64_t size, uint64_t offset, CacheRecord& record) {
-  char head[kRecordHead];
-  if (offset > size || size - offset < kRecordHead || !read(offset, head, kRecordHead)) return 0;
-  const std::size_t length = static_cast<std::size_t>(Get(head, 4));
+  if (offset > size || size - offset < kRecordHead) return 0;
+  // Most records are short: one read takes the head and the body together.
+  std::string bytes(static_cast<std::size_t>(std::min<uint64_t>(kFirstRead, size - offset)), '\0');
+  if (!read(offset, &bytes[0], bytes.size())) return 0;
+  const std::size_t length = static_cast<std::size_t>(Get(bytes.data(), 4));
   if (length == 0 || length > kLongestCacheRecord || length > size - offset - kRecordHead) return 0;
-  std::string body(length, '\0');
-  if (!read(offset + kRecordHead, &body[0], length) || Crc(body.data(), length) != Get(head + 4, 4)) return 0;
+  const std::size_t had = bytes.size();
+  bytes.resize(kRecordHead + length);
+  if (bytes.size() > had && !read(offset + had, &bytes[had], bytes.size() - had)) return 0;
+  const std::string body = bytes.substr(kRecordHead);
+  if (Crc(body.data(), length) != Get(bytes.data() + 4, 4)) return 0;
   return DecodeBody(body, record) ? length : 0;
 }
 

@@ -217,6 +217,24 @@ TEST_F(Cache, CacheNReadsNoneAndWritesNone) {
   EXPECT_EQ(without.log, filled.log);
 }
 
+TEST_F(Cache, ADirectorysListIsReadAnewWhileTheArchiveComesFromTheCache) {
+  // With MOREDESC, NODESC.ZIP (no file_id.diz) takes its description from
+  // FILES.BBS; the cache keeps only that the archive gave none.
+  box_.Configure({"MOREDESC = Y"});
+  box_.WriteFile("area/FILES.BBS", "NODESC.ZIP  The first text of the list\r\nGAME1.ZIP  not shown\r\n");
+  const CacheSandbox::Result first = box_.RunOnce();
+  ASSERT_EQ(first.exitCode, 0);
+  EXPECT_NE(first.list.find("The first text of the list"), std::string::npos);
+
+  box_.WriteFile("area/FILES.BBS", "NODESC.ZIP  The list as edited since\r\nGAME1.ZIP  not shown\r\n");
+  const CacheSandbox::Result second = box_.RunOnce();
+  ASSERT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.calls, "");
+  EXPECT_EQ(second.list.find("The first text of the list"), std::string::npos);
+  EXPECT_NE(second.list.find("The list as edited since"), std::string::npos);
+  EXPECT_EQ(second.list.find("not shown"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {

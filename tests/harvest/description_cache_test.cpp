@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "harvest/cache_context.h"
 #include "state/run_state.h"
 #include "support/sandbox.h"
 
@@ -244,6 +245,45 @@ TEST(DescriptionCache, KeptOnlyWhatAnotherRunWouldGiveAgain) {
   EXPECT_EQ(outcome.Source, DescriptionSource::Comment);
   EXPECT_EQ(outcome.DescriptionText, "");
   EXPECT_EQ(state::DescriptionCache.Files.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CacheContext, EverySettingThatChangesAnOutcomeChangesIt) {
+  state::ResetRunState();
+  state::Settings.LzhExe = 'N';
+  const std::string base = harvest::CacheContext();
+  EXPECT_EQ(base, harvest::CacheContext());  // the same run, the same context
+  EXPECT_NE(base.find(std::string("tarvell ") + TARVELL_VERSION + "\n"), std::string::npos);
+  struct Change {
+    const char* what;
+    void (*apply)();
+  } changes[] = {
+      {"LZHEXE", [] { state::Settings.LzhExe = 'Y'; }},
+      {"ALLTYPES", [] { state::Settings.AllTypes = 'Y'; }},
+      {"MOREDESC", [] { state::Settings.MoreDesc = 'Y'; }},
+      {"pkunzip", [] { state::ArchiverPrograms.Pkunzip = "/bin/sh"; }},
+      {"arj", [] { state::ArchiverPrograms.Arj = "/bin/sh"; }},
+      {"lha", [] { state::ArchiverPrograms.Lha = "/bin/sh"; }},
+      {"attrib", [] { state::ArchiverPrograms.Attrib = "/bin/sh"; }},
+      {"xdiz", [] { state::ArchiverPrograms.Xdiz = "/bin/sh"; }},
+  };
+  for (const Change& c : changes) {
+    state::ResetRunState();
+    state::Settings.LzhExe = 'N';
+    c.apply();
+    EXPECT_NE(harvest::CacheContext(), base) << c.what;
+  }
+  // Settings that only change how the list is written do not.
+  state::ResetRunState();
+  state::Settings.LzhExe = 'N';
+  state::Settings.FirstCode = 74;
+  state::Settings.SortMode = "N";
+  state::Settings.Cache = 'Y';
+  EXPECT_EQ(harvest::CacheContext(), base);
+  state::ResetRunState();
 }
 
 }  // namespace
