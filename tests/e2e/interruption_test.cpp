@@ -21,6 +21,17 @@ using testing_support::TerminalModel;
 
 namespace {
 
+// The warning's screen text is out before its log line is written, and a break
+// that arrives in between is acted on at once: wait for the log line, so that
+// the break falls into the warning's pause.
+bool WaitForTheAttribWarningLogged(const Sandbox& box) {
+  for (int tries = 0; tries < 500; ++tries) {
+    if (box.ReadFile("tarvell.log").find("Warning! \"attrib\" not in Dos path...") != std::string::npos) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
 const char* const kBoxRows[] = {
     "╔════════════════════════════════════════════════════════╗",
     "║    Tarvell v1.01             interrupt box             ║",
@@ -38,7 +49,8 @@ TEST(InterruptBox, CtrlBreakDuringTheAttribWarningPause) {
   Sandbox box;
   box.WriteStandIn("arj", "exit 0");  // no attrib: the warning pauses five seconds
   PtyRun run(box.Root(), {"/CFG=tarvell.cfg"}, box.Path("bin"));
-  ASSERT_TRUE(run.WaitFor("will be stopped\r\n", 5000));  // the break waits for the next output
+  ASSERT_TRUE(run.WaitFor("will be stopped\r\n", 5000));
+  ASSERT_TRUE(WaitForTheAttribWarningLogged(box));  // the break waits for the next output
   ASSERT_TRUE(run.SignalUntilExit(SIGINT, 200, 15000));
   EXPECT_EQ(run.Finish(), 255);
 
@@ -72,6 +84,7 @@ TEST(InterruptBox, BreakAtTheCatalogueCreationFailureKeepsWhatWasThere) {
   ASSERT_EQ(symlink("nodir/FILES.LST", box.Path("FILES.LST").c_str()), 0);  // not creatable
   PtyRun run(box.Root(), {"/CFG=tarvell.cfg"}, box.Path("bin"));
   ASSERT_TRUE(run.WaitFor("will be stopped\r\n", 5000));
+  ASSERT_TRUE(WaitForTheAttribWarningLogged(box));
   run.Signal(SIGINT);
   EXPECT_EQ(run.Finish(), 255);
   char target[64] = {};
