@@ -35,7 +35,9 @@ uint32_t Crc(const char* data, std::size_t size) {
 }
 
 void Put(std::string& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  char little[8];
+  for (int i = 0; i < bytes; ++i) little[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  out.append(little, static_cast<std::size_t>(bytes));
 }
 
 uint64_t Get(const char* data, int bytes) {
@@ -48,35 +50,36 @@ uint64_t Get(const char* data, int bytes) {
 // one fails every later one fails too.
 class BodyReader {
  public:
-  BodyReader(const std::string& body) : body_(body) {}
+  BodyReader(const char* body, std::size_t size) : body_(body), size_(size) {}
   uint64_t Number(int bytes) {
     if (!Has(static_cast<std::size_t>(bytes))) return 0;
-    const uint64_t value = Get(body_.data() + at_, bytes);
+    const uint64_t value = Get(body_ + at_, bytes);
     at_ += static_cast<std::size_t>(bytes);
     return value;
   }
   std::string Text(int lengthBytes) {
     const std::size_t length = static_cast<std::size_t>(Number(lengthBytes));
     if (!Has(length)) return std::string();
-    std::string text = body_.substr(at_, length);
+    std::string text(body_ + at_, length);
     at_ += length;
     return text;
   }
-  bool Whole() const { return ok_ && at_ == body_.size(); }
+  bool Whole() const { return ok_ && at_ == size_; }
   bool Ok() const { return ok_; }
 
  private:
   bool Has(std::size_t size) {
-    if (ok_ && size > body_.size() - at_) ok_ = false;
+    if (ok_ && size > size_ - at_) ok_ = false;
     return ok_;
   }
-  const std::string& body_;
+  const char* body_;
+  std::size_t size_;
   std::size_t at_ = 0;
   bool ok_ = true;
 };
 
-bool DecodeBody(const std::string& body, CacheRecord& record) {
-  BodyReader in(body);
+bool DecodeBody(const char* body, std::size_t size, CacheRecord& record) {
+  BodyReader in(body, size);
   record = CacheRecord();
   platform::FileStamp& stamp = record.Stamp;
   stamp.Device = in.Number(8);
@@ -108,9 +111,9 @@ std::size_t ReadRecordAt(const CacheReader& read, uint64_t size, uint64_t offset
   const std::size_t had = bytes.size();
   bytes.resize(kRecordHead + length);
   if (bytes.size() > had && !read(offset + had, &bytes[had], bytes.size() - had)) return 0;
-  const std::string body = bytes.substr(kRecordHead);
-  if (Crc(body.data(), length) != Get(bytes.data() + 4, 4)) return 0;
-  return DecodeBody(body, record) ? length : 0;
+  const char* body = bytes.data() + kRecordHead;
+  if (Crc(body, length) != Get(bytes.data() + 4, 4)) return 0;
+  return DecodeBody(body, length, record) ? length : 0;
 }
 
 // Whether every length of the record fits its field.
@@ -174,31 +177,38 @@ std::string CacheHeader(const std::string& context) {
 }
 
 std::string EncodeCacheRecord(const CacheRecord& record) {
-  std::string body;
-  const platform::FileStamp& stamp = record.Stamp;
-  Put(body, stamp.Device, 8);
-  Put(body, stamp.Inode, 8);
-  Put(body, static_cast<uint64_t>(stamp.Size), 8);
-  Put(body, static_cast<uint64_t>(stamp.ModifiedNs), 8);
-  Put(body, static_cast<uint64_t>(stamp.ChangedNs), 8);
   const ArchiveOutcome& outcome = record.Outcome;
-  Put(body, outcome.Counts.Zip, 2);
-  Put(body, outcome.Counts.Arj, 2);
-  Put(body, outcome.Counts.Lzh, 2);
-  Put(body, outcome.Source == DescriptionSource::Archive ? 1 : 0, 1);
-  Put(body, record.Name.size(), 2);
-  body += record.Name;
-  Put(body, outcome.LogLines.size(), 2);
+  // Room for the fixed fields (fewer than 64 bytes) and the texts, so that the
+  // record is built in one allocation; the head goes in once the body is there.
+  std::size_t room = kRecordHead + 64 + record.Name.size() + outcome.DescriptionText.size();
+  for (const std::string& line : outcome.LogLines) room += 2 + line.size();
+  std::string out(kRecordHead, '\0');
+  out.reserve(room);
+  const platform::FileStamp& stamp = record.Stamp;
+  Put(out, stamp.Device, 8);
+  Put(out, stamp.Inode, 8);
+  Put(out, static_cast<uint64_t>(stamp.Size), 8);
+  Put(out, static_cast<uint64_t>(stamp.ModifiedNs), 8);
+  Put(out, static_cast<uint64_t>(stamp.ChangedNs), 8);
+  Put(out, outcome.Counts.Zip, 2);
+  Put(out, outcome.Counts.Arj, 2);
+  Put(out, outcome.Counts.Lzh, 2);
+  Put(out, outcome.Source == DescriptionSource::Archive ? 1 : 0, 1);
+  Put(out, record.Name.size(), 2);
+  out += record.Name;
+  Put(out, outcome.LogLines.size(), 2);
   for (const std::string& line : outcome.LogLines) {
-    Put(body, line.size(), 2);
-    body += line;
+    Put(out, line.size(), 2);
+    out += line;
   }
-  Put(body, outcome.DescriptionText.size(), 4);
-  body += outcome.DescriptionText;
-  std::string out;
-  Put(out, body.size(), 4);
-  Put(out, Crc(body.data(), body.size()), 4);
-  return out + body;
+  Put(out, outcome.DescriptionText.size(), 4);
+  out += outcome.DescriptionText;
+  const std::size_t bodySize = out.size() - kRecordHead;
+  std::string head;
+  Put(head, bodySize, 4);
+  Put(head, Crc(out.data() + kRecordHead, bodySize), 4);
+  out.replace(0, kRecordHead, head);
+  return out;
 }
 
 std::string CacheEnd(uint64_t records) {

@@ -90,9 +90,19 @@ std::string RemoveControlChars(const std::string& line) {
   return kept;
 }
 
+// One pass over the line that keeps what StripHighChars(RemoveControlChars(line))
+// keeps, with tabs made blanks and runs of blanks made one.
 std::string CleanDescriptionLine(const std::string& line) {
   std::string cleaned;
-  for (char c : StripHighChars(RemoveControlChars(line))) {
+  cleaned.reserve(line.size());
+  for (std::size_t at = 0; at < line.size();) {
+    char c = line[at];
+    if (c == kEscape && at + 1 < line.size() && line[at + 1] == kControlSequenceStart) {
+      at = EndOfControlSequence(line, at);
+      continue;
+    }
+    ++at;
+    if (IsControlChar(c) || static_cast<unsigned char>(c) >= kFirstHighChar) continue;
     if (c == kTab) c = ' ';
     if (c == ' ' && !cleaned.empty() && cleaned.back() == ' ') continue;
     cleaned += c;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using harvest::AppendDescriptionLine;
 using harvest::CleanDescriptionLine;
@@ -65,6 +66,32 @@ TEST(DescriptionText, CleaningOneLine) {
       {"\x1b[\xdb\xdbm", "m"},                          // a high character ends the sequence
   };
   for (const Case& c : cases) EXPECT_EQ(CleanDescriptionLine(c.line), c.cleaned) << c.line;
+}
+
+// CleanDescriptionLine filters in one pass: every line of up to five
+// characters from an alphabet of escapes, parameters, tabs, blanks, control and
+// high characters is cleaned as the filters one after the other clean it.
+TEST(DescriptionText, CleaningInOnePassEqualsTheFiltersInTurn) {
+  const std::string alphabet("\x1b[1;m\t a\xb0\x01");
+  std::string line;
+  for (int length = 0; length <= 5; ++length) {
+    std::vector<std::size_t> digits(static_cast<std::size_t>(length), 0);
+    for (;;) {
+      line.clear();
+      for (std::size_t d : digits) line += alphabet[d];
+      std::string reference;
+      for (char c : StripHighChars(RemoveControlChars(line))) {
+        if (c == '\t') c = ' ';
+        if (c == ' ' && !reference.empty() && reference.back() == ' ') continue;
+        reference += c;
+      }
+      if (!reference.empty() && reference.back() == ' ') reference.pop_back();
+      ASSERT_EQ(CleanDescriptionLine(line), reference) << line;
+      std::size_t at = 0;
+      while (at < digits.size() && ++digits[at] == alphabet.size()) digits[at++] = 0;
+      if (at == digits.size()) break;
+    }
+  }
 }
 
 TEST(DescriptionText, RemoveControlChars) {
