@@ -1,7 +1,5 @@
 #include "settings/configuration.h"
 
-#include <algorithm>
-
 #include "console/exit_handler.h"
 #include "console/run_log.h"
 #include "harvest/code_page.h"
@@ -78,17 +76,6 @@ std::string TextValue(std::string value) {
   return first == std::string::npos ? std::string() : value.substr(first);
 }
 
-// A text value that the list shows (HEADER, UNKNOWNCODE, COMMENT) in the
-// list's code page: a value that is valid UTF-8 and holds a character of more
-// than one byte, as a configuration written on Linux does, is turned into CP437
-// as a description is; any other value, a DOS configuration's, is kept byte for
-// byte.
-std::string ListText(const std::string& value) {
-  const bool multiByte =
-      std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  return multiByte && harvest::IsValidUtf8(value) ? harvest::Utf8ToCp437(value) : value;
-}
-
 // A control character other than a tab: a value holding one is invalid, so a
 // NUL never makes a shorter file name and nothing of the kind reaches the list.
 bool HoldsControlCharacter(const std::string& value) {
@@ -163,11 +150,11 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
                       ? static_cast<uint8_t>(number)
                       : 0;
   } else if (key == "HEADER") {
-    s.Header = invalid ? std::string() : ListText(TextValue(value)) + ".";
+    s.Header = invalid ? std::string() : harvest::ConfigurationTextInCp437(TextValue(value)) + ".";
   } else if (key == "UNKNOWNCODE") {
-    s.UnknownCode = invalid ? std::string() : Padded(ListText(TextValue(value)), 3).substr(0, 3);
+    s.UnknownCode = invalid ? std::string() : Padded(harvest::ConfigurationTextInCp437(TextValue(value)), 3).substr(0, 3);
   } else if (key == "COMMENT") {
-    s.Comment = invalid ? std::string() : "  " + ListText(TextValue(value));
+    s.Comment = invalid ? std::string() : "  " + harvest::ConfigurationTextInCp437(TextValue(value));
   } else if (key == "DATE") {
     s.DateForm = invalid ? 0 : FirstCharacter(TextValue(value));
   } else if (key == "FILE") {
