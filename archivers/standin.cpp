@@ -213,6 +213,12 @@ bool EnterSandbox(const char* archive, const std::vector<std::string>& tools, bo
   return false;
 }
 
+// The end of a run in which libarchive read the archive: the description it
+// took, or none.
+Exit InProcessEnd(InProcess read, const std::string& data, const char* archive) {
+  return read == InProcess::Taken ? Written(data) : Nothing(kNoDescription + std::string(archive));
+}
+
 // libarchive first; the real archiver that `pick` finds when it cannot read
 // the archive.
 Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), const char* missing) {
@@ -223,14 +229,8 @@ Exit FromArchive(const char* archive, ArchiveFormat format, Tool (*pick)(), cons
   if (fd < 0) return Nothing(kCannotRead + std::string(archive));
   if (std::getenv(kToolsOnlyVariable) == nullptr) {
     std::string data;
-    switch (ReadInProcess(fd, format, ansi, &data)) {
-      case InProcess::Taken:
-        return Written(data);
-      case InProcess::NoDescription:
-        return Nothing(kNoDescription + std::string(archive));
-      case InProcess::Unreadable:
-        break;
-    }
+    const InProcess read = ReadInProcess(fd, format, ansi, &data);
+    if (read != InProcess::Unreadable) return InProcessEnd(read, data, archive);
   }
   if (InChain()) return Nothing(kWouldCallItself);
   if (tool.path.empty()) return Nothing(missing);
@@ -250,14 +250,7 @@ Exit FromOtherArchive(const char* archive) {
   InProcess read = ReadInProcess(fd, ArchiveFormat::Other, ansi, &data, &found);
   // The tests' road of the real archivers: libarchive only names the type.
   if (std::getenv(kToolsOnlyVariable) != nullptr) read = InProcess::Unreadable;
-  switch (read) {
-    case InProcess::Taken:
-      return Written(data);
-    case InProcess::NoDescription:
-      return Nothing(kNoDescription + std::string(archive));
-    case InProcess::Unreadable:
-      break;
-  }
+  if (read != InProcess::Unreadable) return InProcessEnd(read, data, archive);
   const std::string type = SevenZipType(found);
   if (type.empty()) return Nothing(kCannotRead + std::string(archive));
   if (InChain()) return Nothing(kWouldCallItself);

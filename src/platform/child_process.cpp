@@ -65,6 +65,17 @@ int PrepareActions(posix_spawn_file_actions_t& actions, const ProgramCall& call)
   return error;
 }
 
+// The program followed by its arguments, as posix_spawn takes them; `words`
+// holds the text the pointers point into.
+std::vector<char*> ArgumentVector(const ProgramCall& call, std::vector<std::string>& words) {
+  words = call.Arguments;
+  words.insert(words.begin(), call.Program);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  return argv;
+}
+
 // A start that failed with `error`, which errno then holds for the caller.
 ChildEnd StartFailure(int error) {
   errno = error;
@@ -158,11 +169,8 @@ ChildEnd RunProgram(const ProgramCall& call, RunningChildren& running, std::size
     std::lock_guard<std::mutex> lock(running.mutex_);
     if (running.ended_) return ChildEnd::NotStarted;
   }
-  std::vector<std::string> words = call.Arguments;
-  words.insert(words.begin(), call.Program);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
+  std::vector<std::string> words;
+  std::vector<char*> argv = ArgumentVector(call, words);
 
   posix_spawnattr_t attributes;
   if (int error = PrepareAttributes(attributes)) return StartFailure(error);
@@ -220,11 +228,8 @@ bool StartServer(const ProgramCall& call, RunningChildren& running, std::size_t 
   }
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
-  std::vector<std::string> words = call.Arguments;
-  words.insert(words.begin(), call.Program);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
+  std::vector<std::string> words;
+  std::vector<char*> argv = ArgumentVector(call, words);
 
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_t actions;

@@ -156,21 +156,21 @@ std::string CurrentDirectory() {
   return path;
 }
 
-bool TryIdentify(const std::string& path, FileIdentity& identity) {
+namespace {
+// Device and inode of what path names: the file a symbolic link leads to when
+// `followLink`, else the link itself.
+bool Identify(const std::string& path, bool followLink, FileIdentity& identity) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  if (path.empty() || (followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return false;
   identity.Device = static_cast<uint64_t>(st.st_dev);
   identity.Inode = static_cast<uint64_t>(st.st_ino);
   return true;
 }
+}  // namespace
 
-bool TryIdentifyName(const std::string& path, FileIdentity& identity) {
-  struct stat st {};
-  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
-  identity.Device = static_cast<uint64_t>(st.st_dev);
-  identity.Inode = static_cast<uint64_t>(st.st_ino);
-  return true;
-}
+bool TryIdentify(const std::string& path, FileIdentity& identity) { return Identify(path, true, identity); }
+
+bool TryIdentifyName(const std::string& path, FileIdentity& identity) { return Identify(path, false, identity); }
 
 }  // namespace platform
 

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kStandins = fs::path(TARVELL_BINARY).parent_path().string() + "/standins";
+const std::string kStandins = testing_support::StandinsDirectory();
 
 // Lists one FILE_ID.DIZ of 11 bytes; extracting it writes the secret when it
 // can be read, else "sandboxed" (both 11 bytes with CR LF), and appends to a

@@ -9,18 +9,20 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/expected_log.h"
 #include "support/sandbox.h"
 
+using testing_support::Blanks;
 using testing_support::CrLf;
+using testing_support::HarvestLog;
 using testing_support::MaskClock;
 using testing_support::RunResult;
+using testing_support::Pad;
 using testing_support::Sandbox;
+using testing_support::Stamped;
 
 namespace {
 
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
-std::string Pad(const std::string& text, std::size_t width) { return text + Blanks(width - text.size()); }
-std::string Stamped(const std::string& message) { return "# hh:mm:ss  " + message; }
 // Name, size and date of an entry line of the sandbox's archives, and the two
 // blanks before the description.
 std::string EntryStart(const std::string& name, std::size_t size) {
@@ -29,14 +31,6 @@ std::string EntryStart(const std::string& name, std::size_t size) {
 }
 
 const std::string kRunHeader = CrLf({"", "----------  DAY, Tarvell v1.01", "# hh:mm:ss  begin of run..."});
-
-// The stamped lines of the harvest, from its begin line to its end line.
-std::string HarvestLog(const std::string& log) {
-  const std::string masked = MaskClock(log);
-  const std::size_t begin = masked.find(Stamped("begin of file_id.diz searching..."));
-  const std::size_t end = masked.find("\r\n", masked.find("end of file_id.diz searching...")) + 2;
-  return begin == std::string::npos ? masked : masked.substr(begin, end - begin);
-}
 
 // pkunzip records every archive it gets and leaves what follows the archive's
 // first line as its file_id.diz; the area is area/.

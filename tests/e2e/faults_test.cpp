@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/expected_log.h"
 #include "support/sandbox.h"
 
 using testing_support::CrLf;
@@ -29,20 +30,10 @@ struct FaultSandbox : Sandbox {
                                    "ADD_REAL_DATE = N", "SCANEXT = Y", "LZHEXE = N",
                                    "DIR = " + Path("files") + " DEM"}));
   }
-  std::string LogTail() const {
-    std::string log = ReadFile("tarvell.log");
-    return log.substr(log.rfind("# ", log.size() - 3) + 12);
-  }
   void ExpectHaltedByIoError(const RunResult& r, int code, const std::string& lastPhase) const {
-    EXPECT_EQ(r.exitCode, 255);
-    const std::string cause = "I/O Error " + std::to_string(code);
-    EXPECT_NE(r.screen.find("║ The program has been interrupted by " + cause + std::string(19 - cause.size(), ' ') +
-                            "║\n"),
-              std::string::npos)
-        << r.screen;
-    EXPECT_EQ(r.screen.substr(r.screen.size() - 4), "╝\n");  // the box ends with a line end
-    EXPECT_EQ(LogTail(), "Program halted by I/O error\r\n");
     std::string log = ReadFile("tarvell.log");
+    testing_support::ExpectHaltedByIoError(r, code, log);
+    EXPECT_EQ(r.screen.substr(r.screen.size() - 4), "╝\n");  // the box ends with a line end
     EXPECT_NE(log.find(lastPhase), std::string::npos);
     EXPECT_FALSE(Exists("FILES.LST"));
     EXPECT_FALSE(Exists("tarvell.tmp"));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_log.h"
 #include "support/sandbox.h"
 
 using testing_support::RunResult;
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kStandins = fs::path(TARVELL_BINARY).parent_path().string() + "/standins:/usr/bin:/bin";
+const std::string kStandins = testing_support::StandinsDirectory() + ":/usr/bin:/bin";
 const std::string kOldList = "last night's good list\r\n";
 
 // A tmpfs of `size` mounted on a directory for the test's life.
@@ -73,14 +74,7 @@ struct FullDiskSandbox : Sandbox {
   }
   RunResult RunTarvell(const std::string& path) const { return Run({"/CFG=" + Path("tarvell.cfg")}, path); }
   void ExpectHaltedByIoError(const RunResult& r, int code) const {
-    EXPECT_EQ(r.exitCode, 255);
-    const std::string cause = "I/O Error " + std::to_string(code);
-    EXPECT_NE(r.screen.find("║ The program has been interrupted by " + cause + std::string(19 - cause.size(), ' ') +
-                            "║\n"),
-              std::string::npos)
-        << r.screen;
-    const std::string log = ReadFile("work/tarvell.log");
-    EXPECT_EQ(log.substr(log.rfind("# ") + 12), "Program halted by I/O error\r\n") << log;
+    testing_support::ExpectHaltedByIoError(r, code, ReadFile("work/tarvell.log"));
     EXPECT_EQ(ReadFile("lists/FILES.LST"), kOldList);
     for (const std::string& name : List("lists")) EXPECT_TRUE(name == "FILES.LST" || name == "fill") << name;
   }

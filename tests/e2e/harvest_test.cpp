@@ -8,26 +8,23 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/expected_log.h"
 #include "support/sandbox.h"
 
+using testing_support::Blanks;
 using testing_support::CrLf;
 using testing_support::MaskClock;
 using testing_support::RunResult;
+using testing_support::Pad;
+using testing_support::RunLog;
 using testing_support::Sandbox;
+using testing_support::Stamped;
 
 namespace {
 
 const std::string kRunHeader = CrLf({"", "----------  DAY, Tarvell v1.01", "# hh:mm:ss  begin of run..."});
 const std::string kScreenHeader =
     "Tarvell v1.01\nHit <CTRL+BREAK> (as many times as needed) to interrupt the program\n";
-const std::vector<std::string> kOrderingLog = {
-    "# hh:mm:ss  begin of index building...", "# hh:mm:ss  end of index building...",
-    "# hh:mm:ss  begin of index sorting...",  "# hh:mm:ss  end of index sorting...",
-    "# hh:mm:ss  begin of file writing...",   "# hh:mm:ss  end of file writing..."};
-
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
-std::string Pad(const std::string& text, std::size_t width) { return text + Blanks(width - text.size()); }
-std::string Stamped(const std::string& message) { return "# hh:mm:ss  " + message; }
 
 // A configuration with FIRSTCODE first, so that COMMENT and HEADER are padded to
 // its width; `extra` lines follow.
@@ -54,7 +51,7 @@ std::string Config(int firstCode, const std::vector<std::string>& extra) {
 // standing for the sandbox's full path.
 struct HarvestSandbox : Sandbox {
   explicit HarvestSandbox(std::string extra = std::string()) {
-    for (std::size_t at; (at = extra.find("@ROOT@")) != std::string::npos;) extra.replace(at, 6, Root());
+    testing_support::ReplaceRoot(extra, Root());
     for (const char* name : {"pkunzip", "arj", "lha"}) {
       const std::string n = name;
       const std::string calls = " >> '" + Path("calls.txt") + "'";
@@ -137,18 +134,10 @@ TEST(Harvest, CataloguesEveryDirLineWithAndWithoutDescriptions) {
                 Blanks(12) + Blanks(7) + "20" + date + "  " + Pad("never read", 45) + " GFX",
             }));
 
-  std::vector<std::string> log = {
-      Stamped("begin of file_id.diz searching..."),
-      Stamped("searching in area/*.*"),
-      Stamped("unknow compressor for file \"README.TXT  \""),
-      Stamped("unknow compressor for file \"TOOL.EXE    \""),
-      Stamped("searching in more/*.ZIP"),
-      Stamped("end of file_id.diz searching..."),
-  };
-  log.insert(log.end(), kOrderingLog.begin(), kOrderingLog.end());
-  log.push_back(Stamped("zip:    4  arj:    1  lzh:    1  other:    2  total:    8"));
-  log.push_back(Stamped("end of run!"));
-  EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")), kRunHeader + CrLf(log));
+  EXPECT_EQ(MaskClock(box.ReadFile("tarvell.log")),
+            RunLog({"searching in area/*.*", "unknow compressor for file \"README.TXT  \"",
+                    "unknow compressor for file \"TOOL.EXE    \"", "searching in more/*.ZIP"},
+                   4, 1, 1, 8));
 
   EXPECT_EQ(box.ReadFile("calls.txt"),
             "arj [e] [-he] [-y] " + box.Arg("area/GAME.ARJ") + " [file_id.diz]\n"

@@ -12,65 +12,44 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_log.h"
 #include "support/sandbox.h"
 
 using testing_support::CrLf;
 using testing_support::MaskClock;
+using testing_support::MissingTools;
+using testing_support::Pad;
+using testing_support::Quoted;
+using testing_support::RunLog;
 using testing_support::RunResult;
 using testing_support::Sandbox;
+using testing_support::Stamped;
 using testing_support::ValidConfig;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kArchiverPath =
-    fs::path(TARVELL_BINARY).parent_path().string() + "/standins:/usr/bin:/bin";
+const std::string kArchiverPath = testing_support::StandinsDirectory() + ":/usr/bin:/bin";
 const std::string kFixtures = std::string(TARVELL_SOURCE_DIR) + "/tests/fixtures/libarchive";
 const std::string kHeader = "Files of the week";
-const std::vector<std::string> kOrderingLog = {
-    "begin of index building...", "end of index building...", "begin of index sorting...",
-    "end of index sorting...",    "begin of file writing...", "end of file writing..."};
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-std::string Pad(const std::string& text, std::size_t width) {
-  return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
-}
-std::string Stamped(const std::string& message) { return "# hh:mm:ss  " + message; }
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
 
-std::string RunLog(const std::vector<std::string>& walk, int zip, int arj, int lzh, int total) {
-  std::vector<std::string> lines = {"", "----------  DAY, Tarvell v1.01", Stamped("begin of run..."),
-                                    Stamped("begin of file_id.diz searching...")};
-  for (const std::string& line : walk) lines.push_back(Stamped(line));
-  lines.push_back(Stamped("end of file_id.diz searching..."));
-  for (const std::string& line : kOrderingLog) lines.push_back(Stamped(line));
-  char stats[128];
-  std::snprintf(stats, sizeof stats, "zip: %4d  arj: %4d  lzh: %4d  other: %4d  total: %4d", zip, arj, lzh,
-                total - zip - arj - lzh, total);
-  lines.push_back(Stamped(stats));
-  lines.push_back(Stamped("end of run!"));
-  return CrLf(lines);
-}
-
 class MoreDescriptions : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string missing;
-    for (const char* tool : {"7z", "bsdtar", "gcab", "zip", "python3"})
-      if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
-        missing += std::string(" ") + tool;
+    const std::string missing = MissingTools({"7z", "bsdtar", "gcab", "zip", "python3"});
     if (!missing.empty()) GTEST_SKIP() << "missing tools:" << missing;
     box_.MakeDir("area");
     box_.MakeDir("stage");
   }
 
   void Shell(const std::string& command) const {
-    const std::string line = "cd " + Quoted(box_.Root()) + " && { " + command + "; } </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(line.c_str()), 0) << command;
+    ASSERT_EQ(box_.Shell(command), 0) << command;
   }
 
   // A RAR of libarchive's test suite in area/NAME, with the member OLD renamed
@@ -300,7 +279,7 @@ TEST_F(MoreDescriptions, DescriptionListsAndFileIdAns) {
 TEST_F(MoreDescriptions, WithoutXdizTheNewTypesOnlyGetNoDescription) {
   ASSERT_NO_FATAL_FAILURE(Rar("test_read_format_rar.rar", "test.txt", "FILE_ID.DIZ", "GAME4.RAR"));
   DateAll("area");
-  const std::string standins = fs::path(TARVELL_BINARY).parent_path().string() + "/standins";
+  const std::string standins = testing_support::StandinsDirectory();
   box_.MakeDir("old");
   for (const char* name : {"pkunzip", "arj", "lha", "attrib"})
     fs::create_symlink(standins + "/" + name, box_.Path(std::string("old/") + name));

@@ -6,24 +6,16 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "support/expected_log.h"
 #include "support/sandbox.h"
 
+using testing_support::Blanks;
 using testing_support::CrLf;
-using testing_support::MaskClock;
+using testing_support::HarvestLog;
 using testing_support::RunResult;
 using testing_support::Sandbox;
 
 namespace {
-
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
-
-// The stamped lines of the harvest, from its begin line to its end line.
-std::string HarvestLog(const std::string& log) {
-  const std::string masked = MaskClock(log);
-  const std::size_t begin = masked.find("# hh:mm:ss  begin of file_id.diz searching...");
-  const std::size_t end = masked.find("\r\n", masked.find("end of file_id.diz searching...")) + 2;
-  return begin == std::string::npos ? masked : masked.substr(begin, end - begin);
-}
 
 // A pkunzip in bin/ that describes every archive and records the path it was
 // started as; dir/, plain/ and broken/ hold a pkunzip that exec cannot run.
@@ -56,8 +48,7 @@ TEST(PathSearch, TheArchiverIsWhatExecCanRunWithItsFullPath) {
   };
   for (Case& c : cases) {
     PathSandbox box;
-    for (std::string* text : {&c.path, &c.notStarted})
-      for (std::size_t at; (at = text->find("@ROOT@")) != std::string::npos;) text->replace(at, 6, box.Root());
+    for (std::string* text : {&c.path, &c.notStarted}) testing_support::ReplaceRoot(*text, box.Root());
     for (const char* dir : {"dir", "dir/pkunzip", "plain", "broken"}) {
       box.MakeDir(dir);
       chmod(box.Path(dir).c_str(), 0755);

@@ -18,48 +18,27 @@
 #include "catalogue/sorted_writing.h"
 #include "console/run_log.h"
 #include "state/run_state.h"
+#include "support/expected_log.h"
 #include "support/sandbox.h"
 
 using testing_support::CrLf;
 using testing_support::MaskClock;
+using testing_support::MissingTools;
+using testing_support::Pad;
+using testing_support::Quoted;
+using testing_support::RunLog;
 using testing_support::RunResult;
 using testing_support::Sandbox;
+using testing_support::Stamped;
 using testing_support::ValidConfig;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The compiled stand-ins are built beside the program.
-const std::string kArchiverPath =
-    fs::path(TARVELL_BINARY).parent_path().string() + "/standins:/usr/bin:/bin";
+const std::string kArchiverPath = testing_support::StandinsDirectory() + ":/usr/bin:/bin";
 const std::string kDate = "05-17-96";
 const std::string kHeader = "Files of the week";
-const std::vector<std::string> kOrderingLog = {
-    "begin of index building...", "end of index building...", "begin of index sorting...",
-    "end of index sorting...",    "begin of file writing...", "end of file writing..."};
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-std::string Pad(const std::string& text, std::size_t width) {
-  return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
-}
-std::string Stamped(const std::string& message) { return "# hh:mm:ss  " + message; }
-
-// The whole log of one run that found every archiver: `walk` holds the lines
-// between the begin and the end of the search.
-std::string RunLog(const std::vector<std::string>& walk, int zip, int arj, int lzh, int total) {
-  std::vector<std::string> lines = {"", "----------  DAY, Tarvell v1.01", Stamped("begin of run..."),
-                                    Stamped("begin of file_id.diz searching...")};
-  for (const std::string& line : walk) lines.push_back(Stamped(line));
-  lines.push_back(Stamped("end of file_id.diz searching..."));
-  for (const std::string& line : kOrderingLog) lines.push_back(Stamped(line));
-  char stats[128];
-  std::snprintf(stats, sizeof stats, "zip: %4d  arj: %4d  lzh: %4d  other: %4d  total: %4d", zip, arj, lzh,
-                total - zip - arj - lzh, total);
-  lines.push_back(Stamped(stats));
-  lines.push_back(Stamped("end of run!"));
-  return CrLf(lines);
-}
 
 struct Member {
   std::string path;
@@ -104,18 +83,14 @@ std::vector<std::string> DescriptionsBeside(const Sandbox& box) {
 class RealArchives : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string missing;
-    for (const char* tool : {"zip", "unzip", "arj", "jlha", "lhasa", "python3"})
-      if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
-        missing += std::string(" ") + tool;
+    const std::string missing = MissingTools({"zip", "unzip", "arj", "jlha", "lhasa", "python3"});
     if (!missing.empty()) GTEST_SKIP() << "missing tools:" << missing;
     box_.MakeDir("area");
   }
 
   // Runs a shell command in the sandbox, its output discarded.
   void Shell(const std::string& command) const {
-    const std::string line = "cd " + Quoted(box_.Root()) + " && { " + command + "; } </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(line.c_str()), 0) << command;
+    ASSERT_EQ(box_.Shell(command), 0) << command;
   }
 
   // Packs the members, staged in a directory of their own, into area/NAME.

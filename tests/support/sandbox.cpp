@@ -7,6 +7,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -63,6 +64,11 @@ void Sandbox::SetDate(const std::string& relative, int year, int month, int day)
   utimbuf times{};
   times.actime = times.modtime = mktime(&local);
   utime(Path(relative).c_str(), &times);
+}
+
+int Sandbox::Shell(const std::string& command) const {
+  const std::string line = "cd " + Quoted(root_) + " && { " + command + "; } </dev/null >/dev/null 2>&1";
+  return std::system(line.c_str());
 }
 
 std::vector<std::string> Sandbox::List(const std::string& relative) const {
@@ -136,6 +142,23 @@ RunResult Sandbox::Wait(int pid) const {
   result.screen = ReadFile(".screen");
   unlink(Path(".screen").c_str());
   return result;
+}
+
+std::string StandinsDirectory() {
+  return std::filesystem::path(TARVELL_BINARY).parent_path().string() + "/standins";
+}
+
+std::string MissingTools(const std::vector<std::string>& tools) {
+  std::string missing;
+  for (const std::string& tool : tools)
+    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) missing += " " + tool;
+  return missing;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+void ReplaceRoot(std::string& text, const std::string& root) {
+  for (std::size_t at; (at = text.find("@ROOT@")) != std::string::npos;) text.replace(at, 6, root);
 }
 
 std::string CrLf(const std::vector<std::string>& lines) {

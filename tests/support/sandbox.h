@@ -30,6 +30,10 @@ class Sandbox {
   // Names in a directory, sorted; "." and ".." left out.
   std::vector<std::string> List(const std::string& relative = ".") const;
 
+  // Runs a sh command in the sandbox's root, its input empty and its output
+  // discarded; its status as std::system gives it (0: it succeeded).
+  int Shell(const std::string& command) const;
+
   // Writes an executable sh script into bin/ (the PATH of Run by default). The
   // script gets PATH=/usr/bin:/bin first, so it can use the usual tools.
   void WriteStandIn(const std::string& name, const std::string& body) const;
@@ -62,6 +66,18 @@ class Sandbox {
   long fileSizeLimit_ = 0;
   std::string workingDirectory_ = ".";
 };
+
+// The directory of the compiled stand-ins, built beside the program.
+std::string StandinsDirectory();
+
+// The tools of the list that are not on PATH, each after a blank ("" when all are).
+std::string MissingTools(const std::vector<std::string>& tools);
+
+// The text in single quotes, for a sh command line.
+std::string Quoted(const std::string& text);
+
+// Puts the sandbox's root in place of every @ROOT@ in the text.
+void ReplaceRoot(std::string& text, const std::string& root);
 
 // Lines joined with CR LF, each line ended.
 std::string CrLf(const std::vector<std::string>& lines);
