@@ -1,5 +1,7 @@
 #include "harvest/code_page.h"
 
+#include <algorithm>
+
 #include "platform/cp437_table.h"
 
 namespace harvest {
@@ -110,6 +112,12 @@ std::string Utf8ToCp437(const std::string& text) {
     converted += c < 0x80 || IsListByte(byte) ? static_cast<char>(byte) : kMissingCharacter;
   }
   return converted;
+}
+
+std::string ConfigurationTextInCp437(const std::string& text) {
+  const bool multiByte =
+      std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return multiByte && IsValidUtf8(text) ? Utf8ToCp437(text) : text;
 }
 
 bool Utf8ToCp437Exactly(const std::string& text, std::string& converted) {

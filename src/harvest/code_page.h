@@ -31,6 +31,12 @@ std::size_t WholeUtf8Length(const std::string& text);
 constexpr char kMissingCharacter = '?';
 std::string Utf8ToCp437(const std::string& text);
 
+// A text of the configuration that the list shows (the header, the comment,
+// the codes) in CP437: valid UTF-8 holding a character of more than one byte,
+// as a configuration written on Linux holds, is turned as Utf8ToCp437 does;
+// any other text, a DOS configuration's CP437, is kept byte for byte.
+std::string ConfigurationTextInCp437(const std::string& text);
+
 // A valid UTF-8 text in CP437 with no substitute at all, for a file name: true
 // with `converted` holding one byte per character when CP437 has every one of
 // them, false when it lacks any.

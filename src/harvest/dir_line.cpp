@@ -1,5 +1,6 @@
 #include "harvest/dir_line.h"
 
+#include "harvest/code_page.h"
 #include "platform/short_text.h"
 
 namespace harvest {
@@ -25,9 +26,9 @@ DirLine ParseDirLine(const std::string& line, const std::function<bool(const std
   std::string path = value;
   std::size_t blank = value.find_last_of(" \t");
   if (blank == std::string::npos) {
-    result.DirCode = value.substr(0, kCodeLength);
+    result.DirCode = ConfigurationTextInCp437(value).substr(0, kCodeLength);
   } else {
-    result.DirCode = value.substr(blank + 1, kCodeLength);
+    result.DirCode = ConfigurationTextInCp437(value.substr(blank + 1)).substr(0, kCodeLength);
     path = WithoutTrailingBlanks(value.substr(0, blank));
   }
   result.DirCode.resize(kCodeLength, ' ');

@@ -2,6 +2,7 @@
 
 #include "console/exit_handler.h"
 #include "console/run_log.h"
+#include "harvest/code_page.h"
 #include "harvest/dir_line.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -149,11 +150,11 @@ void ApplyConfigurationLine(const std::string& line, SettingsRecord& s) {
                       ? static_cast<uint8_t>(number)
                       : 0;
   } else if (key == "HEADER") {
-    s.Header = invalid ? std::string() : TextValue(value) + ".";
+    s.Header = invalid ? std::string() : harvest::ConfigurationTextInCp437(TextValue(value)) + ".";
   } else if (key == "UNKNOWNCODE") {
-    s.UnknownCode = invalid ? std::string() : Padded(TextValue(value), 3).substr(0, 3);
+    s.UnknownCode = invalid ? std::string() : Padded(harvest::ConfigurationTextInCp437(TextValue(value)), 3).substr(0, 3);
   } else if (key == "COMMENT") {
-    s.Comment = invalid ? std::string() : "  " + TextValue(value);
+    s.Comment = invalid ? std::string() : "  " + harvest::ConfigurationTextInCp437(TextValue(value));
   } else if (key == "DATE") {
     s.DateForm = invalid ? 0 : FirstCharacter(TextValue(value));
   } else if (key == "FILE") {

@@ -55,6 +55,11 @@ TEST(DirLine, PathAndCode) {
       {"DIR = /srv/files GAMES", "/srv/files/*.*", "GAM"},
       {"DIR = /srv/files G", "/srv/files/*.*", "G  "},
       {"dir = area ARC", "area/*.*", "ARC"},
+      // A code written in UTF-8 is taken in the list's code page, a CP437 one
+      // as it stands: three characters either way.
+      {"DIR = /srv/\xc3\xa9t\xc3\xa9 \xc3\x89T\xc3\x89", "/srv/\xc3\xa9t\xc3\xa9/*.*", "\x90T\x90"},
+      {"DIR = /srv/files \xc3\x89\xc3\x89\xc3\x89\xc3\x89", "/srv/files/*.*", "\x90\x90\x90"},
+      {"DIR = /srv/files \x90T\x90", "/srv/files/*.*", "\x90T\x90"},
       // No code: the first three characters are the code, the path stays whole.
       {"DIR = /srv/files", "/srv/files/*.*", "/sr"},
       // No "=": the whole line is the value.

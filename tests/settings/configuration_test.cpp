@@ -85,6 +85,24 @@ TEST(ConfigurationKeys, TextValuesAroundTheEqualsSign) {
   EXPECT_EQ(Apply({WithNul("FILE = out.lst"), "FILE = out.lst"}).OutputFile, "out.lst");
 }
 
+// A configuration written on Linux holds UTF-8: the texts that go into the list
+// are turned into its code page as a description is, so the header keeps its
+// columns and reads right in the list and in the files made from it. Any other
+// text (a DOS configuration's CP437) is taken byte for byte, as ever.
+TEST(ConfigurationKeys, Utf8TextValuesInTheListsCodePage) {
+  EXPECT_EQ(Apply({"HEADER = Fichiers \xe2\x80\x94 caf\xc3\xa9 \xe2\x98\xba"}).Header, "Fichiers - caf\x82 :).");
+  EXPECT_EQ(Apply({"HEADER = \xc9\xcd\xbb Files \xc8\xcd\xbc"}).Header, "\xc9\xcd\xbb Files \xc8\xcd\xbc.");
+  EXPECT_EQ(Apply({"UNKNOWNCODE = N\xc3\x89W"}).UnknownCode, "N\x90W");
+  EXPECT_EQ(Apply({"COMMENT = pas d\xc3\xa9" "crit"}).Comment, "  pas d\x82" "crit");
+  // The comment's length is counted in the list's characters: 40 accented
+  // letters (80 bytes) fit FIRSTCODE 74.
+  std::string accented;
+  for (int i = 0; i < 40; ++i) accented += "\xc3\xa9";
+  SettingsRecord s = Apply({"FIRSTCODE = 74", "COMMENT = " + accented});
+  EXPECT_EQ(s.Comment, "  " + std::string(40, '\x82'));
+  EXPECT_EQ(s.Comment.size(), 42u);
+}
+
 TEST(ConfigurationKeys, ShortValueKeys) {
   struct Case {
     std::string line;
