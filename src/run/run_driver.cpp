@@ -13,6 +13,7 @@
 #include "harvest/directory_walk.h"
 #include "outputs/output_writing.h"
 #include "platform/clock.h"
+#include "platform/device_output.h"
 #include "platform/directory_lock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -94,6 +95,40 @@ bool NamesARunFile(const std::string& name) {
                 {console::Stamped("Unable to create \"" + name + "\" - Program halted!")});
 }
 
+// Places a file the run writes (the list or an output beside it): one that is
+// no regular file is opened in `device`, and `fileName` is a private file of
+// that name in the work directory; else `fileName` is a temporary beside its
+// target, which `target` then names. One that cannot be written is refused.
+void PlaceOutput(const std::string& name, const char* privateName, platform::DeviceOutput& device,
+                 std::string& fileName, std::string& target) {
+  if (platform::KindOf(name) == platform::FileKind::Other) {
+    if (!device.TryOpen(name)) RefuseCatalogue(name);
+    fileName = state::ArchiverWork.Directory + "/" + privateName;
+    return;
+  }
+  const std::string linkTarget = platform::LinkTarget(name);
+  const platform::FileKind kind = platform::KindOf(linkTarget);
+  if (kind != platform::FileKind::Regular && kind != platform::FileKind::Missing) RefuseCatalogue(name);
+  if (kind == platform::FileKind::Regular && !platform::CanWrite(linkTarget)) RefuseCatalogue(name);
+  platform::RemoveAbandonedTemporaries(linkTarget);
+  std::string temporary;
+  if (!platform::TryMakeTemporaryBeside(linkTarget, temporary)) RefuseCatalogue(name);
+  fileName = temporary;
+  target = linkTarget;
+}
+
+// The finished file, given to its device or put in the place of the one it
+// replaces in one step.
+void CommitOutput(platform::DeviceOutput& device, const std::string& fileName, std::string& target) {
+  if (device.IsOpen()) {
+    device.WriteContentsOf(fileName);
+    device.Close();
+  }
+  if (target.empty()) return;
+  platform::ReplaceFile(fileName, target);
+  target.clear();
+}
+
 // The list is written under a temporary name beside the one it replaces (the
 // target of a link), so that the last good list stays until the new one is
 // whole; the temporary lists that killed runs left there go first. A FILE that
@@ -104,20 +139,7 @@ bool NamesARunFile(const std::string& name) {
 void CreateCatalogue() {
   const std::string& name = state::Settings.OutputFile;
   if (NamesARunFile(name)) RefuseCatalogue(name);
-  if (platform::KindOf(name) == platform::FileKind::Other) {
-    if (!state::CatalogueOutput.TryOpen(name)) RefuseCatalogue(name);
-    state::CatalogueFileName = state::ArchiverWork.Directory + "/" + kPrivateCatalogueName;
-  } else {
-    const std::string target = platform::LinkTarget(name);
-    const platform::FileKind kind = platform::KindOf(target);
-    if (kind != platform::FileKind::Regular && kind != platform::FileKind::Missing) RefuseCatalogue(name);
-    if (kind == platform::FileKind::Regular && !platform::CanWrite(target)) RefuseCatalogue(name);
-    platform::RemoveAbandonedTemporaries(target);
-    std::string temporary;
-    if (!platform::TryMakeTemporaryBeside(target, temporary)) RefuseCatalogue(name);
-    state::CatalogueFileName = temporary;
-    state::CatalogueTarget = target;
-  }
+  PlaceOutput(name, kPrivateCatalogueName, state::CatalogueOutput, state::CatalogueFileName, state::CatalogueTarget);
   if (!state::CatalogueFile.TryCreate(state::CatalogueFileName)) RefuseCatalogue(name);
 }
 
@@ -135,19 +157,7 @@ void PrepareOutputs() {
       if (!names[earlier]->empty() && platform::SamePlace(name, *names[earlier])) RefuseCatalogue(name);
     state::OutputFileRecord& output = state::OutputFiles[kind];
     output.Name = name;
-    if (platform::KindOf(name) == platform::FileKind::Other) {
-      if (!output.Device.TryOpen(name)) RefuseCatalogue(name);
-      output.FileName = state::ArchiverWork.Directory + "/" + kPrivateOutputNames[kind];
-    } else {
-      const std::string target = platform::LinkTarget(name);
-      const platform::FileKind targetKind = platform::KindOf(target);
-      if (targetKind != platform::FileKind::Regular && targetKind != platform::FileKind::Missing)
-        RefuseCatalogue(name);
-      if (targetKind == platform::FileKind::Regular && !platform::CanWrite(target)) RefuseCatalogue(name);
-      platform::RemoveAbandonedTemporaries(target);
-      if (!platform::TryMakeTemporaryBeside(target, output.FileName)) RefuseCatalogue(name);
-      output.Target = target;
-    }
+    PlaceOutput(name, kPrivateOutputNames[kind], output.Device, output.FileName, output.Target);
     state::KeepListedEntries = true;
   }
 }
@@ -164,23 +174,8 @@ void MakeWorkDirectory() {
 // a FILE that is no regular file gets it written into it. Then each output
 // beside the list, in the same way.
 void CommitCatalogue() {
-  if (state::CatalogueOutput.IsOpen()) {
-    state::CatalogueOutput.WriteContentsOf(state::CatalogueFileName);
-    state::CatalogueOutput.Close();
-  }
-  if (!state::CatalogueTarget.empty()) {
-    platform::ReplaceFile(state::CatalogueFileName, state::CatalogueTarget);
-    state::CatalogueTarget.clear();
-  }
-  for (state::OutputFileRecord& output : state::OutputFiles) {
-    if (output.Device.IsOpen()) {
-      output.Device.WriteContentsOf(output.FileName);
-      output.Device.Close();
-    }
-    if (output.Target.empty()) continue;
-    platform::ReplaceFile(output.FileName, output.Target);
-    output.Target.clear();
-  }
+  CommitOutput(state::CatalogueOutput, state::CatalogueFileName, state::CatalogueTarget);
+  for (state::OutputFileRecord& output : state::OutputFiles) CommitOutput(output.Device, output.FileName, output.Target);
 }
 
 [[noreturn]] void EndOfRun() {
