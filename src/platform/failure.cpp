@@ -15,9 +15,9 @@ thread_local IoFailureCapture* capture = nullptr;
 }  // namespace
 
 void SetIoFailureHook(IoFailureHook hook) { ioFailureHook = hook; }
+void SetBreakHook(BreakHook hook) { breakHook = hook; }
 
 std::string ErrorText(int err) { return std::strerror(err); }
-void SetBreakHook(BreakHook hook) { breakHook = hook; }
 
 void ReportIoFailure(int err) {
   if (err < 0) err = 0;

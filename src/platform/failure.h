@@ -36,9 +36,6 @@ class IoFailureCapture {
 
  private:
   friend void ReportIoFailure(int err);
-
-// The system's text for an errno value ("No space left on device").
-std::string ErrorText(int err);
   int code_ = -1;
   IoFailureCapture* outer_;
 };
