@@ -172,10 +172,6 @@ bool TryIdentify(const std::string& path, FileIdentity& identity) { return Ident
 
 bool TryIdentifyName(const std::string& path, FileIdentity& identity) { return Identify(path, false, identity); }
 
-}  // namespace platform
-
-namespace platform {
-
 bool TryStamp(const std::string& path, FileStamp& stamp) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;

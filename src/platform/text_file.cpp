@@ -125,7 +125,7 @@ bool TextFile::Fill() {
 std::string TextFile::ReadTail(std::size_t count) {
   if (fd_ < 0) return buffer_.substr(buffer_.size() - std::min(count, buffer_.size()));  // bytes, or nothing
   struct stat st {};
-  if (fd_ < 0 || fstat(fd_, &st) != 0 || st.st_size <= 0) return std::string();
+  if (fstat(fd_, &st) != 0 || st.st_size <= 0) return std::string();
   const std::size_t size = static_cast<std::size_t>(st.st_size);
   const std::size_t length = std::min(count, size);
   std::string tail(length, '\0');
