@@ -20,17 +20,15 @@
 
 using testing_support::CrLf;
 using testing_support::MaskClock;
+using testing_support::MissingTools;
+using testing_support::Quoted;
 using testing_support::RunResult;
 using testing_support::Sandbox;
 using testing_support::ValidConfig;
 
-namespace fs = std::filesystem;
-
 namespace {
 
-const std::string kStandins = fs::path(TARVELL_BINARY).parent_path().string() + "/standins";
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+const std::string kStandins = testing_support::StandinsDirectory();
 
 // A mixed area: ZIP, ARJ, SDN, LZH, LHA and a self-extractor; descriptions in
 // DOS and Unix text, UTF-8, a wrapping folder and DESC.SDI; hostile archives;
@@ -85,10 +83,7 @@ os.symlink('ZIP.ZIP', 'LINKED.ZIP')
 class ArchiveReaders : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string missing;
-    for (const char* tool : {"unzip", "arj", "jlha", "lhasa", "python3"})
-      if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
-        missing += std::string(" ") + tool;
+    const std::string missing = MissingTools({"unzip", "arj", "jlha", "lhasa", "python3"});
     if (!missing.empty()) GTEST_SKIP() << "missing tools:" << missing;
     // The same stand-ins, but not the ones beside Tarvell: no reader is
     // started with them, every archive takes the road of one stand-in each.
@@ -116,10 +111,7 @@ class ArchiveReaders : public ::testing::Test {
     box_.WriteFile("tarvell.cfg", ValidConfig({"SCANEXT = N", "LZHEXE = Y", "SORT = D", "CACHE = N", "DIR = area REA"}));
   }
 
-  void Shell(const std::string& command) const {
-    const std::string line = "cd " + Quoted(box_.Root()) + " && { " + command + "; } </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(line.c_str()), 0) << command;
-  }
+  void Shell(const std::string& command) const { ASSERT_EQ(box_.Shell(command), 0) << command; }
 
   struct Result {
     int exitCode;

@@ -18,18 +18,16 @@
 #include "support/sandbox.h"
 
 using testing_support::MaskClock;
+using testing_support::MissingTools;
+using testing_support::Quoted;
 using testing_support::RunResult;
 using testing_support::Sandbox;
 using testing_support::ValidConfig;
 
-namespace fs = std::filesystem;
-
 namespace {
 
-const std::string kStandins = fs::path(TARVELL_BINARY).parent_path().string() + "/standins";
+const std::string kStandins = testing_support::StandinsDirectory();
 const std::string kDamaged = "description cache not used: tarvell.cache - damaged";
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 struct CacheSandbox : Sandbox {
   CacheSandbox() {
@@ -43,10 +41,7 @@ struct CacheSandbox : Sandbox {
     WriteStandIn(name, "printf '%s\\n' \"$*\" >> " + Quoted(Path("calls.txt")) + extra + "\nexec " +
                            Quoted(kStandins + "/" + name) + " \"$@\"");
   }
-  void Shell(const std::string& command) const {
-    const std::string line = "cd " + Quoted(Root()) + " && { " + command + "; } </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(line.c_str()), 0) << command;
-  }
+  void Shell(const std::string& command) const { ASSERT_EQ(Sandbox::Shell(command), 0) << command; }
   // area/NAME, packed by `packer` ("zip -q -X -0", "arj a", "jlha a") from a
   // FILE_ID.DIZ (or, when `description` is empty, a README.TXT).
   void Pack(const std::string& name, const std::string& packer, const std::string& description) const {
@@ -98,9 +93,8 @@ struct CacheSandbox : Sandbox {
 class Cache : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"zip", "unzip", "arj", "jlha", "lhasa"})
-      if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
-        GTEST_SKIP() << "missing tool: " << tool;
+    const std::string missing = MissingTools({"zip", "unzip", "arj", "jlha", "lhasa"});
+    if (!missing.empty()) GTEST_SKIP() << "missing tools:" << missing;
     ASSERT_NO_FATAL_FAILURE(box_.MakeArea());
     box_.Configure();
     CacheSandbox::WaitPastTheRacyWindow();
