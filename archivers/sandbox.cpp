@@ -12,16 +12,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "address_sanitizer.h"
 #include "member_choice.h"
 #include "regular_file.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define STANDIN_ADDRESS_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STANDIN_ADDRESS_SANITIZER
-#endif
-#endif
 
 namespace standin {
 namespace {

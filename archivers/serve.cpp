@@ -16,16 +16,9 @@
 #include <cstring>
 #include <string>
 
+#include "address_sanitizer.h"
 #include "in_process.h"
 #include "sandbox.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define STANDIN_ADDRESS_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STANDIN_ADDRESS_SANITIZER
-#endif
-#endif
 
 namespace standin {
 namespace {
