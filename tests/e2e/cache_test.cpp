@@ -56,7 +56,7 @@ struct CacheSandbox : Sandbox {
   // a plain program. Its files must be older than the run by the racy window.
   void MakeArea() const {
     ASSERT_NO_FATAL_FAILURE(Pack("GAME1.ZIP", "zip -q -X -0", "Game one - a fine arcade game\r\nfor VGA\r\n"));
-    ASSERT_NO_FATAL_FAILURE(Pack("GAME2.ZIP", "zip -q -X -0", "Game two - a puzzle\r\n"));
+    ASSERT_NO_FATAL_FAILURE(Pack("GAME2.ZIP", "zip -q -X -0", "Game two – a café puzzle ☺\nwritten on Linux, no last line end"));
     ASSERT_NO_FATAL_FAILURE(Pack("GAME3.ZIP", "zip -q -X -0", "Game three - old text\r\n"));
     ASSERT_NO_FATAL_FAILURE(Pack("NODESC.ZIP", "zip -q -X -0", ""));
     ASSERT_NO_FATAL_FAILURE(Pack("UTIL.ARJ", "arj a", "An ARJ utility\r\n"));
